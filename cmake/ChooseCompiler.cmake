@@ -1,0 +1,11 @@
+# Picks Clang 19 unless a compiler was chosen. Must be included before project().
+if(NOT CMAKE_CXX_COMPILER AND NOT DEFINED ENV{CXX} AND NOT CMAKE_TOOLCHAIN_FILE)
+  find_program(CORVENNA_CLANGXX clang++-19)
+  find_program(CORVENNA_CLANG clang-19)
+  if(CORVENNA_CLANGXX AND CORVENNA_CLANG)
+    set(CMAKE_CXX_COMPILER ${CORVENNA_CLANGXX})
+    if(NOT CMAKE_C_COMPILER AND NOT DEFINED ENV{CC})
+      set(CMAKE_C_COMPILER ${CORVENNA_CLANG})
+    endif()
+  endif()
+endif()

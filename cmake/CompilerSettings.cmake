@@ -1,0 +1,39 @@
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  message(FATAL_ERROR
+    "g++ ${CMAKE_CXX_COMPILER_VERSION} miscompiles coroutines: it frees temporaries inside a "
+    "co_await twice and runs the skipped operand of && and ?:. Use Clang 19: run scripts/setup, "
+    "then configure an empty build directory without choosing a compiler.")
+endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 19)
+  message(FATAL_ERROR
+    "Clang ${CMAKE_CXX_COMPILER_VERSION} cannot see the standard library's std::expected. "
+    "Use Clang 19, which scripts/setup installs.")
+endif()
+
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
+endif()
+
+set(CMAKE_CXX_STANDARD 23)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+
+add_compile_options(-ffunction-sections -fdata-sections -fstack-protector-strong)
+add_link_options(LINKER:--gc-sections LINKER:--as-needed LINKER:-z,relro LINKER:-z,now)
+
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld CORVENNA_HAVE_LLD)
+if(CORVENNA_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+if(CORVENNA_SANITIZERS)
+  add_compile_options(
+    -fsanitize=${CORVENNA_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${CORVENNA_SANITIZERS})
+  # A recycled coroutine frame would hide its use after free.
+  add_compile_definitions(BOOST_ASIO_DISABLE_AWAITABLE_FRAME_RECYCLING _GLIBCXX_ASSERTIONS)
+endif()

@@ -1,0 +1,68 @@
+# Finds every library and wraps it in a deps::<name> target where it brings no usable one.
+
+find_package(Threads REQUIRED)
+find_package(Boost 1.81 CONFIG REQUIRED COMPONENTS url)
+find_package(nlohmann_json 3.11 CONFIG REQUIRED)
+find_package(fmt CONFIG REQUIRED)
+find_package(ICU REQUIRED COMPONENTS uc)
+find_package(OpenSSL REQUIRED)
+find_package(Protobuf REQUIRED)
+find_package(gRPC CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(sodium REQUIRED IMPORTED_TARGET libsodium)
+pkg_check_modules(nghttp2 REQUIRED IMPORTED_TARGET libnghttp2)
+
+add_library(deps::url INTERFACE IMPORTED)
+add_library(deps::protobuf INTERFACE IMPORTED)
+add_library(deps::grpc INTERFACE IMPORTED)
+
+# Loading gRPC's forty shared libraries more than doubles the start-up time, so it is linked from
+# its archives where they exist. OpenSSL stays shared, to get the system's fixes. The sanitizers
+# keep the shared libraries, by whose names their suppressions go.
+get_filename_component(library_dir ${Protobuf_LIBRARY} DIRECTORY)
+set(grpc_archives grpc++ grpc gpr upb address_sorting re2 cares z)
+list(TRANSFORM grpc_archives REPLACE ".+" "${library_dir}/lib\\0.a")
+set(use_archives ON)
+foreach(archive ${grpc_archives} ${library_dir}/libprotobuf.a ${library_dir}/libboost_url.a)
+  if(CORVENNA_SANITIZERS OR NOT EXISTS ${archive})
+    set(use_archives OFF)
+  endif()
+endforeach()
+
+if(use_archives)
+  file(GLOB abseil_archives ${library_dir}/libabsl_*.a)
+  list(JOIN grpc_archives "," grpc_group)
+  list(JOIN abseil_archives "," abseil_group)
+  target_link_libraries(deps::url INTERFACE ${library_dir}/libboost_url.a Boost::headers)
+  target_link_libraries(deps::protobuf INTERFACE ${library_dir}/libprotobuf.a Threads::Threads)
+  target_link_libraries(deps::grpc INTERFACE
+    "$<LINK_GROUP:RESCAN,${grpc_group},${abseil_group}>" deps::protobuf OpenSSL::SSL)
+else()
+  target_link_libraries(deps::url INTERFACE Boost::url)
+  target_link_libraries(deps::protobuf INTERFACE protobuf::libprotobuf)
+  target_link_libraries(deps::grpc INTERFACE gRPC::grpc++ deps::protobuf)
+endif()
+
+# Debian 12 has no BLAKE3 library, but installs the official C sources, which are compiled in place.
+find_package(blake3 CONFIG QUIET)
+if(blake3_FOUND)
+  add_library(deps::blake3 ALIAS BLAKE3::blake3)
+else()
+  list(TRANSFORM CMAKE_SYSTEM_PREFIX_PATH APPEND "/share/cargo/registry/blake3-*/c"
+    OUTPUT_VARIABLE blake3_patterns)
+  file(GLOB blake3_candidates ${blake3_patterns})
+  find_path(BLAKE3_SOURCE_DIR blake3_dispatch.c PATHS ${blake3_candidates} REQUIRED)
+  set(blake3_sources blake3.c blake3_dispatch.c blake3_portable.c)
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+    enable_language(ASM)
+    foreach(extension sse2 sse41 avx2 avx512)
+      list(APPEND blake3_sources blake3_${extension}_x86-64_unix.S)
+    endforeach()
+  elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+    list(APPEND blake3_sources blake3_neon.c)
+  endif()
+  list(TRANSFORM blake3_sources PREPEND ${BLAKE3_SOURCE_DIR}/)
+  add_library(blake3 STATIC ${blake3_sources})
+  target_include_directories(blake3 SYSTEM PUBLIC ${BLAKE3_SOURCE_DIR})
+  add_library(deps::blake3 ALIAS blake3)
+endif()
