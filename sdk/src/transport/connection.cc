@@ -1,0 +1,76 @@
+#include "sdk/src/transport/connection.h"
+
+#include <cstdlib>
+
+#include <fmt/format.h>
+#include <google/protobuf/stubs/logging.h>
+#include <grpc/grpc.h>
+#include <grpc/support/log.h>
+#include <grpcpp/create_channel.h>
+
+#include "base/file.h"
+
+namespace corvenna {
+namespace {
+
+void start_grpc() {
+  static std::once_flag started;
+  std::call_once(started, [] {
+    gpr_set_log_function([](gpr_log_func_args*) {});
+    google::protobuf::SetLogHandler(nullptr);
+    // Never undone: shutting gRPC down waits for its threads, and would only delay the exit.
+    grpc_init();
+  });
+}
+
+std::shared_ptr<grpc::ChannelCredentials> tls_credentials() {
+  grpc::SslCredentialsOptions options;
+  if (const char* path = std::getenv("SSL_CERT_FILE"); path != nullptr && *path != '\0') {
+    // Given no roots, gRPC would fall back on the system's.
+    options.pem_root_certs = read_file(path).value_or("");
+    if (!options.pem_root_certs.contains("CERTIFICATE-----")) return nullptr;
+  }
+  return grpc::SslCredentials(options);
+}
+
+grpc::ChannelArguments channel_arguments() {
+  constexpr int MAX_METADATA_SIZE = 64 << 10;
+
+  grpc::ChannelArguments arguments;
+  // The retry filter aborts the process on trailers without a status.
+  arguments.SetInt(GRPC_ARG_ENABLE_RETRIES, 0);
+  arguments.SetInt(GRPC_ARG_ENABLE_HTTP_PROXY, 0);
+  arguments.SetInt(GRPC_ARG_SERVICE_CONFIG_DISABLE_RESOLUTION, 1);
+  arguments.SetInt(GRPC_COMPRESSION_CHANNEL_ENABLED_ALGORITHMS_BITSET, 1 << GRPC_COMPRESS_NONE);
+  // Leaves out the filters for deadlines, compression and statistics.
+  arguments.SetInt(GRPC_ARG_MINIMAL_STACK, 1);
+  // A new channel must not inherit the reconnect backoff of the one that it replaces.
+  arguments.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+  // The default of 8 KiB would turn a long error message into RESOURCE_EXHAUSTED.
+  arguments.SetInt(GRPC_ARG_MAX_METADATA_SIZE, MAX_METADATA_SIZE);
+  // GrpcCall checks the size. gRPC's own refusal could not be told from a node's.
+  arguments.SetMaxReceiveMessageSize(-1);
+  return arguments;
+}
+
+}  // namespace
+
+std::unique_ptr<Connection> Connection::create(const NodeAddress& address) {
+  start_grpc();
+  auto credentials = address.tls ? tls_credentials() : grpc::InsecureChannelCredentials();
+  if (!credentials) return nullptr;
+  // With the resolver named, no host can be taken for the name of another one.
+  return std::make_unique<Connection>(fmt::format("dns:///{}:{}", address.host, address.port),
+                                      std::move(credentials));
+}
+
+std::shared_ptr<grpc::Channel> Connection::channel() {
+  const std::scoped_lock lock(mutex_);
+  // A channel that could not connect fails every call until its backoff is over.
+  if (!channel_ || channel_->GetState(false) == GRPC_CHANNEL_TRANSIENT_FAILURE) {
+    channel_ = grpc::CreateCustomChannel(target_, credentials_, channel_arguments());
+  }
+  return channel_;
+}
+
+}  // namespace corvenna
