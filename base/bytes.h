@@ -34,7 +34,7 @@ template <std::size_t N>
 std::optional<ByteArray<N>> to_byte_array(BytesView bytes) {
   if (bytes.size() != N) return std::nullopt;
   ByteArray<N> array;
-  std::memcpy(array.data(), bytes.data(), N);
+  std::memcpy(array.data(), bytes.data(), bytes.size());
   return array;
 }
 
