@@ -1,0 +1,90 @@
+#include "mcp/running_calls.h"
+
+#include <exception>
+#include <utility>
+
+#include "mcp/answer.h"
+
+namespace corvenna::mcp {
+namespace {
+
+bool is_abort(const std::exception& exception) {
+  const auto* error = dynamic_cast<const boost::system::system_error*>(&exception);
+  return error != nullptr && error->code() == asio::error::operation_aborted;
+}
+
+}  // namespace
+
+/// Keeps a call in the table for as long as it lives.
+class RunningCalls::Registration {
+ public:
+  Registration(std::shared_ptr<RunningCalls> owner, RequestId id, std::shared_ptr<Reply> reply)
+      : owner_(std::move(owner)), reply_(std::move(reply)) {
+    const std::scoped_lock lock(owner_->mutex_);
+    entry_ = owner_->calls_.emplace(std::move(id), Call{});
+  }
+  Registration(const Registration&) = delete;
+
+  ~Registration() {
+    const std::scoped_lock lock(owner_->mutex_);
+    owner_->calls_.erase(entry_);
+  }
+
+  const RequestId& id() const { return entry_->first; }
+  ServerHandler& handler() const { return owner_->handler_; }
+
+  void attach(const TaskHandle& task) {
+    const std::scoped_lock lock(owner_->mutex_);
+    entry_->second.task = task;
+    if (entry_->second.cancelled || owner_->aborted_) task.abort();
+  }
+
+  void answer(std::string text) {
+    if (const std::scoped_lock lock(owner_->mutex_); entry_->second.cancelled) return;
+    std::exchange(reply_, nullptr)->add(std::move(text));
+  }
+
+ private:
+  std::shared_ptr<RunningCalls> owner_;
+  std::shared_ptr<Reply> reply_;
+  std::multimap<RequestId, Call>::iterator entry_;
+};
+
+void RunningCalls::start(RequestId id, std::string name, Json arguments,
+                         std::shared_ptr<Reply> reply) {
+  const auto call =
+      std::make_shared<Registration>(shared_from_this(), std::move(id), std::move(reply));
+  call->attach(spawn(neighbour_, run(call, std::move(name), std::move(arguments))));
+}
+
+void RunningCalls::cancel(const RequestId& id) {
+  const std::scoped_lock lock(mutex_);
+  for (auto [entry, end] = calls_.equal_range(id); entry != end; ++entry) {
+    entry->second.cancelled = true;
+    entry->second.task.abort();
+  }
+}
+
+void RunningCalls::abort_all() {
+  const std::scoped_lock lock(mutex_);
+  if (std::exchange(aborted_, true)) return;
+  for (const auto& [id, call] : calls_) call.task.abort();
+}
+
+// No other wait may follow the handler's: in an aborted task it would unwind and lose the answer.
+Task<> RunningCalls::run(std::shared_ptr<Registration> registration, std::string name,
+                         Json arguments) {
+  const RequestId& id = registration->id();
+  std::string answer;
+  try {
+    const auto outcome =
+        co_await registration->handler().call_tool(std::move(name), std::move(arguments));
+    answer = outcome ? call_tool_answer(id, *outcome) : error_answer(id, outcome.error());
+  } catch (const std::exception& exception) {
+    if (is_abort(exception)) co_return;
+    answer = error_answer(id, internal_error(exception));
+  }
+  registration->answer(std::move(answer));
+}
+
+}  // namespace corvenna::mcp
