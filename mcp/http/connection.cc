@@ -1,0 +1,125 @@
+#include "mcp/http/connection.h"
+
+#include <array>
+#include <utility>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/write.hpp>
+
+#include "mcp/http/protocol.h"
+
+namespace corvenna::mcp {
+namespace {
+
+constexpr std::size_t READ_SIZE = 16 << 10;
+
+/// Moves bytes between a socket and a Protocol. One task reads ahead, so that a client's departure
+/// is seen during a response; another, on the same strand, does all the rest.
+class Connection {
+ public:
+  Connection(std::shared_ptr<HttpService> service, Socket socket, const Strand& strand)
+      : service_(std::move(service)),
+        socket_(std::move(socket)),
+        strand_(strand),
+        work_(strand),
+        room_(strand) {}
+
+  static Task<> read_ahead(std::shared_ptr<Connection> self) {
+    std::array<char, READ_SIZE> buffer;
+    while (!self->wire_.input_ended) {
+      while (self->is_input_full()) co_await self->room_.wait();
+      const auto [error, count] =
+          co_await self->socket_.async_read_some(asio::buffer(buffer), asio::as_tuple(USE_TASK));
+      self->wire_.input.append(buffer.data(), count);
+      self->wire_.input_ended = error.failed();
+      self->work_.notify();
+    }
+  }
+
+  Task<> serve() {
+    restart_timeout();
+    while (HTTP2_PREFACE.starts_with(wire_.input) && wire_.input != HTTP2_PREFACE) {
+      if (wire_.input_ended || !co_await wait_for_client()) co_return;
+    }
+    const auto make = wire_.input.starts_with(HTTP2_PREFACE) ? make_http2 : make_http1;
+    if (co_await run(make({*service_, strand_, work_}))) co_await linger();
+  }
+
+ private:
+  /// True if the protocol came to its end, false if the client failed.
+  Task<bool> run(std::unique_ptr<Protocol> protocol) {
+    while (true) {
+      const bool had_input = !wire_.input.empty();
+      const bool was_full = is_input_full();
+      const Protocol::State state = protocol->advance(wire_);
+      if (was_full && !is_input_full()) room_.notify();
+      if (had_input && wire_.input.empty() && !state.awaits_head) restart_timeout();
+
+      const bool has_output = !wire_.output.empty();
+      if (has_output && !co_await write_output()) co_return false;
+      if (state.finished) co_return true;
+      if (has_output) continue;
+
+      if (state.due != NEVER) {
+        co_await work_.wait(state.due);
+      } else if (!co_await wait_for_client()) {
+        co_return false;
+      }
+    }
+  }
+
+  Task<bool> write_output() {
+    const std::string output = std::exchange(wire_.output, {});
+    const auto [error, count] =
+        co_await asio::async_write(socket_, asio::buffer(output), asio::as_tuple(USE_TASK));
+    restart_timeout();
+    co_return !error;
+  }
+
+  /// Closing with input unread would reset the connection, and the client might lose the response.
+  Task<> linger() {
+    boost::system::error_code ignored;
+    socket_.shutdown(Socket::shutdown_send, ignored);
+    do {
+      wire_.input.clear();
+      room_.notify();
+    } while (!wire_.input_ended && co_await wait_for_client());
+  }
+
+  /// False if the client's time is up.
+  Task<bool> wait_for_client() {
+    if (Clock::now() >= timeout_) co_return false;
+    co_await work_.wait(timeout_);
+    co_return true;
+  }
+
+  void restart_timeout() { timeout_ = Clock::now() + service_->settings().request_timeout; }
+  bool is_input_full() const { return wire_.input.size() >= MAX_HEAD_SIZE; }
+
+  std::shared_ptr<HttpService> service_;
+  Socket socket_;
+  Strand strand_;
+  Wakeup work_;
+  Wakeup room_;
+  Wire wire_;
+  Clock::time_point timeout_;
+};
+
+/// Ends a task on every way out of a scope.
+struct AbortOnExit {
+  ~AbortOnExit() { task.abort(); }
+
+  TaskHandle task;
+};
+
+}  // namespace
+
+Task<> serve_connection(std::shared_ptr<HttpService> service, Socket socket) {
+  const Strand strand = co_await asio::this_coro::executor;
+  const auto connection =
+      std::make_shared<Connection>(std::move(service), std::move(socket), strand);
+  const AbortOnExit reader{spawn_on(strand, Connection::read_ahead(connection))};
+  co_await connection->serve();
+}
+
+}  // namespace corvenna::mcp
