@@ -1,8 +1,7 @@
 #include "base/base64.h"
 
-#include <fmt/format.h>
-
 #include "base/bit_codec.h"
+#include "base/result.h"
 
 namespace corvenna {
 namespace {
@@ -11,8 +10,8 @@ std::size_t padding_after(std::size_t symbols) { return (4 - symbols % 4) % 4; }
 
 std::unexpected<std::string> bad_symbol(std::string_view what, std::string_view text,
                                         std::size_t offset) {
-  return std::unexpected(fmt::format("Invalid {} {}, offset {}.", what,
-                                     static_cast<unsigned char>(text[offset]), offset));
+  return failure("Invalid {} {}, offset {}.", what, static_cast<unsigned char>(text[offset]),
+                 offset);
 }
 
 }  // namespace
@@ -43,7 +42,7 @@ std::expected<Bytes, std::string> base64_decode(std::string_view text) {
     return bad_symbol("symbol", text, symbols);
   }
   if (!bytes && bytes.error().kind == Length) {
-    return std::unexpected(fmt::format("Invalid input length: {}", symbols));
+    return failure("Invalid input length: {}", symbols);
   }
   if (padding != padding_after(symbols)) return std::unexpected("Invalid padding");
   if (!bytes) return bad_symbol("last symbol", text, bytes.error().offset);

@@ -57,6 +57,21 @@ IoResult<std::size_t> FileDescriptor::read_some(std::span<char> buffer) const {
   return uninterrupted([&] { return ::read(fd_, buffer.data(), buffer.size()); });
 }
 
+IoResult<void> FileDescriptor::read_exact_at(std::span<char> buffer, std::uint64_t offset) const {
+  while (!buffer.empty()) {
+    ASSIGN_OR_RETURN(const ssize_t count, uninterrupted([&] {
+                       return ::pread(fd_, buffer.data(), buffer.size(),
+                                      static_cast<off_t>(offset));
+                     }));
+    if (count == 0) {
+      return std::unexpected(IoError{IoError::Kind::InvalidData, "unexpected end of file"});
+    }
+    buffer = buffer.subspan(count);
+    offset += count;
+  }
+  return {};
+}
+
 IoResult<Bytes> FileDescriptor::read_all() const try {
   ASSIGN_OR_RETURN(const struct stat status, metadata());
   const auto size = static_cast<std::size_t>(status.st_size);

@@ -42,6 +42,10 @@ class FileDescriptor {
   /// Reads once and returns the count, which is 0 at the end of the file.
   IoResult<std::size_t> read_some(std::span<char> buffer) const;
 
+  /// Fills `buffer` from `offset`, leaving the file's position alone. A file that ends too soon is
+  /// an error.
+  IoResult<void> read_exact_at(std::span<char> buffer, std::uint64_t offset) const;
+
   /// Reads to the end of the file. One that does not fit in memory is an error.
   IoResult<Bytes> read_all() const;
 

@@ -1,8 +1,7 @@
 #include "base/hex.h"
 
-#include <fmt/format.h>
-
 #include "base/bit_codec.h"
+#include "base/result.h"
 #include "base/text.h"
 
 namespace corvenna {
@@ -19,8 +18,8 @@ std::expected<Bytes, std::string> hex_decode(std::string_view text) {
   auto bytes = decode_bits(HEX, text);
   if (bytes) return *std::move(bytes);
   const std::size_t offset = bytes.error().offset;
-  return std::unexpected(fmt::format("Invalid character {} at position {}",
-                                     quote_char(static_cast<unsigned char>(text[offset])), offset));
+  return failure("Invalid character {} at position {}",
+                 quote_char(static_cast<unsigned char>(text[offset])), offset);
 }
 
 }  // namespace corvenna

@@ -1,7 +1,20 @@
 #pragma once
 
 #include <expected>
+#include <string>
 #include <utility>
+
+#include <fmt/format.h>
+
+namespace corvenna {
+
+/// A formatted text as the error of a std::expected.
+template <class... Args>
+std::unexpected<std::string> failure(fmt::format_string<Args...> format, Args&&... args) {
+  return std::unexpected(fmt::format(format, std::forward<Args>(args)...));
+}
+
+}  // namespace corvenna
 
 // Early returns for std::expected. The error is converted to the enclosing function's error type.
 
