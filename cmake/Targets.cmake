@@ -1,8 +1,10 @@
+set(CORVENNA_WARNINGS
+  -Wall -Wextra -Wshadow -Wimplicit-fallthrough -Wno-missing-field-initializers -Werror)
+
 # Applies the project's warnings to `target` and precompiles the heavy headers that nearly every
 # file includes, with any further ones given.
 function(corvenna_configure target)
-  target_compile_options(${target} PRIVATE
-    -Wall -Wextra -Wshadow -Wimplicit-fallthrough -Wno-missing-field-initializers -Werror)
+  target_compile_options(${target} PRIVATE ${CORVENNA_WARNINGS})
   target_precompile_headers(${target} PRIVATE
     <boost/asio.hpp> <fmt/format.h> <nlohmann/json.hpp> ${ARGN})
 endfunction()
@@ -23,4 +25,15 @@ function(corvenna_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
   corvenna_configure(${name} ${arg_PRECOMPILE})
+endfunction()
+
+# What a user runs, as opposed to the tests.
+add_custom_target(programs)
+
+# The current folder's main.cc as a program, linked with `library`, which holds the rest of it.
+function(corvenna_program name library)
+  add_executable(${name} main.cc)
+  target_link_libraries(${name} PRIVATE ${library})
+  target_compile_options(${name} PRIVATE ${CORVENNA_WARNINGS})
+  add_dependencies(programs ${name})
 endfunction()
