@@ -34,6 +34,12 @@ void NodeCall::State::read_requests(const std::shared_ptr<NodeStream>& from,
   }));
 }
 
+ucan::Invocation ReceivedCall::signed_invocation() const {
+  ucan::Invocation decoded = ucan::decode_invocation(invocation.value()).value();
+  EXPECT_TRUE(decoded.signature_valid) << path;
+  return decoded;
+}
+
 ReceivedCall NodeCall::received() const {
   const std::scoped_lock lock(state_->mutex);
   return state_->received;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/src/error/status.h"
+#include "sdk/src/ucan/invocation.h"
 
 namespace corvenna {
 
@@ -21,6 +22,9 @@ struct ReceivedCall {
         << path << " has no request " << index << " that is a " << message.GetTypeName();
     return message;
   }
+
+  /// The invocation, which must be there and be validly signed.
+  ucan::Invocation signed_invocation() const;
 
   std::string path;  ///< "/corvenna.v1.MemoryService/ListGoals"
   std::optional<Bytes> invocation;
