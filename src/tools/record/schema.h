@@ -63,11 +63,10 @@ class SchemaBuilder {
 
   template <IsRecord T>
   Json object_of() {
-    return object(T::record().head,
-                  T::record().map_fields([&]<class Member>(const Field<T, Member>& field) {
-                    return Property{field.key, field.description, IS_REQUIRED<Member>,
-                                    of(Kind<Member>())};
-                  }));
+    return object(
+        T::record().head, T::record().map_fields([&]<class Member>(const Field<T, Member>& field) {
+          return Property{field.key, field.description, IS_REQUIRED<Member>, of(Kind<Member>())};
+        }));
   }
 
   template <class... Variants>

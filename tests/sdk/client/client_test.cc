@@ -58,7 +58,8 @@ TEST_F(ClientTest, SignsTheGroupOfARequestThatNamesItsOwn) {
       "a");
   EXPECT_EQ(signed_group(client.mount_pack(parse_proto<v1::MountPackRequest>("group_id: 'b'"))),
             "b");
-  EXPECT_EQ(signed_group(client.search(parse_proto<v1::SearchRequest>("group_id: 'c'"))), "team");
+  EXPECT_EQ(signed_group(client.list_goals(parse_proto<v1::ListGoalsRequest>("group_id: 'c'"))),
+            "team");
 }
 
 TEST_F(ClientTest, RefusesToCiteWhatIsNotIntact) {
