@@ -1,5 +1,8 @@
 #include "src/tools/checks.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <fmt/format.h>
 
 #include "base/hex.h"
@@ -19,6 +22,13 @@ ToolResult<Bytes> decode_hex_argument(std::string_view field, std::string_view t
                         fmt::format("{} must be {} bytes, got {}", field, size, bytes->size()));
   }
   return *std::move(bytes);
+}
+
+bool is_hyphenated_uuid(std::string_view text) {
+  constexpr std::string_view SHAPE = "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx";
+  return std::ranges::equal(text, SHAPE, [](unsigned char given, char wanted) {
+    return wanted == '-' ? given == '-' : std::isxdigit(given) != 0;
+  });
 }
 
 ToolResult<MediaClass> parse_media_class(std::string_view text) {

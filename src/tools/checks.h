@@ -20,6 +20,9 @@ inline ToolResult<Bytes> decode_uuid(std::string_view field, std::string_view te
   return decode_hex_argument(field, text, UUID_SIZE);
 }
 
+/// Whether `text` is hexadecimal digits of either case in groups of 8-4-4-4-12.
+bool is_hyphenated_uuid(std::string_view text);
+
 ToolResult<MediaClass> parse_media_class(std::string_view text);
 
 }  // namespace corvenna
