@@ -2,6 +2,7 @@
 
 #include <fmt/ostream.h>
 
+#include "mcp/http/server.h"
 #include "mcp/stdio.h"
 #include "src/diagnostic.h"
 
@@ -16,8 +17,7 @@ Task<IoResult<void>> serve_stdio(McpServer& server) {
 
 Task<IoResult<void>> serve_http(McpServer& server, asio::ip::tcp::endpoint address) {
   diagnostic(fmt::format("serving streamable-HTTP on {}", fmt::streamed(address)));
-  static_cast<void>(server);
-  co_return std::unexpected(IoError{.message = "HTTP is not built yet"});
+  co_return co_await mcp::serve_http(server, address);
 }
 
 }  // namespace corvenna
