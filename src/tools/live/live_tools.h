@@ -10,6 +10,7 @@
 #include "src/profile/profile.h"
 #include "src/tools/files.h"
 #include "src/tools/results.h"
+#include "src/tools/subscriptions/subscription_map.h"
 
 namespace corvenna {
 
@@ -118,6 +119,7 @@ class LiveTools {
   const CorvennaDid audience_did_;
   const AllowedRoots allowed_roots_;
   Transport transport_;
+  SubscriptionMap subscriptions_;
 };
 
 }  // namespace corvenna
