@@ -1,5 +1,8 @@
 #include "sdk/src/transport/connection.h"
 
+#include <sys/eventfd.h>
+
+#include <array>
 #include <cstdlib>
 
 #include <fmt/format.h>
@@ -7,28 +10,52 @@
 #include <grpc/grpc.h>
 #include <grpc/support/log.h>
 #include <grpcpp/create_channel.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
 
 #include "base/file.h"
 
 namespace corvenna {
 namespace {
 
-void start_grpc() {
-  static std::once_flag started;
-  std::call_once(started, [] {
+bool has_spare_descriptors() {
+  std::array<FileDescriptor, 8> spare;
+  for (FileDescriptor& descriptor : spare) descriptor = FileDescriptor(::eventfd(0, EFD_CLOEXEC));
+  return spare.back().get() >= 0;
+}
+
+/// Returns whether gRPC is running.
+bool start_grpc() {
+  static std::mutex mutex;
+  static bool started = false;
+  const std::scoped_lock lock(mutex);
+  // gRPC aborts the process if it gets no descriptors for its poller.
+  if (!started && has_spare_descriptors()) {
     gpr_set_log_function([](gpr_log_func_args*) {});
     google::protobuf::SetLogHandler(nullptr);
     // Never undone: shutting gRPC down waits for its threads, and would only delay the exit.
     grpc_init();
-  });
+    started = true;
+  }
+  return started;
+}
+
+bool holds_certificate(const std::string& pem) {
+  BIO* input = BIO_new_mem_buf(pem.c_str(), -1);
+  X509* first = PEM_read_bio_X509_AUX(input, nullptr, nullptr, const_cast<char*>(""));
+  const bool found = first != nullptr;
+  X509_free(first);
+  BIO_free(input);
+  ERR_clear_error();
+  return found;
 }
 
 std::shared_ptr<grpc::ChannelCredentials> tls_credentials() {
   grpc::SslCredentialsOptions options;
   if (const char* path = std::getenv("SSL_CERT_FILE"); path != nullptr && *path != '\0') {
-    // Given no roots, gRPC would fall back on the system's.
     options.pem_root_certs = read_file(path).value_or("");
-    if (!options.pem_root_certs.contains("CERTIFICATE-----")) return nullptr;
+    // Given no roots, gRPC would fall back on the system's.
+    if (!holds_certificate(options.pem_root_certs)) return nullptr;
   }
   return grpc::SslCredentials(options);
 }
@@ -56,7 +83,7 @@ grpc::ChannelArguments channel_arguments() {
 }  // namespace
 
 std::unique_ptr<Connection> Connection::create(const NodeAddress& address) {
-  start_grpc();
+  if (!start_grpc()) return nullptr;
   auto credentials = address.tls ? tls_credentials() : grpc::InsecureChannelCredentials();
   if (!credentials) return nullptr;
   // With the resolver named, no host can be taken for the name of another one.

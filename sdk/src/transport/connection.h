@@ -14,8 +14,8 @@ namespace corvenna {
 /// gRPC's connection to one node, set up as the protocol wants it. Private to the transport.
 class Connection {
  public:
-  /// Starts gRPC if need be, but does not connect. Null if TLS is wanted and SSL_CERT_FILE names
-  /// no file of certificates.
+  /// Starts gRPC if need be, but does not connect. Null if gRPC cannot start now, or if TLS is
+  /// wanted and SSL_CERT_FILE names no file of certificates.
   static std::unique_ptr<Connection> create(const NodeAddress& address);
 
   Connection(std::string target, std::shared_ptr<grpc::ChannelCredentials> credentials)

@@ -7,8 +7,7 @@
 
 namespace corvenna {
 
-/// The channel to `address` over gRPC, which the first call of this starts. Null if no TLS
-/// configuration can be built for it.
+/// A new channel to `address`; null if none can be built. The first one starts gRPC.
 std::shared_ptr<Channel> make_grpc_channel(const NodeAddress& address);
 
 }  // namespace corvenna

@@ -29,8 +29,8 @@ bool is_host(std::string_view host) {
 
 std::optional<std::uint16_t> parse_port(std::string_view digits) {
   std::uint16_t port = 0;
-  const char* const end = digits.data() + digits.size();
-  if (std::from_chars(digits.data(), end, port) != std::from_chars_result{end}) return std::nullopt;
+  const auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+  if (error != std::errc() || stop != digits.data() + digits.size()) return std::nullopt;
   return port;
 }
 
