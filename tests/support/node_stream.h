@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -14,7 +15,20 @@
 namespace corvenna {
 
 /// The tag of an operation of the node. Its thread runs it once and deletes it.
-using NodeEvent = std::function<void(bool ok)>;
+class NodeEvent {
+ public:
+  explicit NodeEvent(std::function<void(bool ok)> action) : action_(std::move(action)) {
+    handed_over_ = true;
+  }
+
+  void run(bool ok) const {
+    if (handed_over_) action_(ok);
+  }
+
+ private:
+  std::function<void(bool ok)> action_;
+  std::atomic<bool> handed_over_;  // Shows a race detector the order that gRPC keeps.
+};
 
 /// gRPC's side of a call. Only pending events own it, because a server cannot stop while it lives.
 struct NodeStream {

@@ -56,7 +56,7 @@ class ScriptedNode::Server {
     void* tag = nullptr;
     for (bool ok = false; queue_->Next(&tag, &ok);) {
       const std::unique_ptr<NodeEvent> event(static_cast<NodeEvent*>(tag));
-      (*event)(ok);
+      event->run(ok);
     }
   }
 

@@ -12,14 +12,9 @@
 
 #include "tests/support/loopback_port.h"
 #include "tests/support/node_call.h"
+#include "tests/support/tls_identity.h"
 
 namespace corvenna {
-
-/// A certificate and its private key, as PEM.
-struct TlsIdentity {
-  std::string certificate;
-  std::string key;
-};
 
 /// A real gRPC server on loopback that answers as the test tells it, on one thread of its own.
 ///
