@@ -32,6 +32,7 @@ class NodeEvent {
 
 /// gRPC's side of a call. Only pending events own it, because a server cannot stop while it lives.
 struct NodeStream {
+  std::shared_ptr<void> server_token;
   grpc::GenericServerContext context;
   grpc::GenericServerAsyncReaderWriter io{&context};
   grpc::ByteBuffer incoming;

@@ -41,18 +41,19 @@ class ScriptedNode::Server {
     queue_ = builder.AddCompletionQueue();
     server_ = builder.BuildAndStart();
     if (!server_) throw std::runtime_error("the scripted node cannot listen");
+    accept();
     thread_ = std::jthread([this] { run(); });
   }
 
   ~Server() {
     server_->Shutdown(std::chrono::system_clock::now());
-    listening_.get_future().wait();
+    // A stream that starts an operation on a queue that is shut down aborts the process.
+    if (!eventually([this] { return token_.use_count() == 1; })) abort_on_timeout("a node to stop");
     queue_->Shutdown();
   }
 
  private:
   void run() {
-    accept();
     void* tag = nullptr;
     for (bool ok = false; queue_->Next(&tag, &ok);) {
       const std::unique_ptr<NodeEvent> event(static_cast<NodeEvent*>(tag));
@@ -62,6 +63,7 @@ class ScriptedNode::Server {
 
   void accept() {
     const auto stream = std::make_shared<NodeStream>();
+    stream->server_token = token_;
     const auto call = std::make_shared<NodeCall::State>();
     auto* ended = new NodeEvent([stream, call](bool) {
       const std::scoped_lock lock(call->mutex);
@@ -71,7 +73,7 @@ class ScriptedNode::Server {
     auto* arrived = new NodeEvent([this, stream, call, ended](bool ok) {
       if (!ok) {
         delete ended;  // gRPC reports no end for a call that never began.
-        return listening_.set_value();
+        return;
       }
       accept();
       serve(stream, call);
@@ -95,7 +97,7 @@ class ScriptedNode::Server {
   grpc::AsyncGenericService service_;
   std::unique_ptr<grpc::ServerCompletionQueue> queue_;
   std::unique_ptr<grpc::Server> server_;
-  std::promise<void> listening_;  // Fulfilled when no further call will be asked for.
+  const std::shared_ptr<void> token_ = std::make_shared<int>();  // Every stream holds a copy.
   std::jthread thread_;
 };
 

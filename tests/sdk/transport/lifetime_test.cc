@@ -86,18 +86,22 @@ TEST_F(LifetimeTest, TheRuntimeMayGoFirst) {
 }
 
 TEST_F(LifetimeTest, TheTransportMayGoFirst) {
-  auto short_lived = std::make_unique<Transport>(std::vector{seed.address()}, QUICK_RETRIES);
+  const v1::GoalInfo request;
+  v1::GoalInfo response;
+  const auto attempt = [&](Channel& to) { return to.unary(UPSERT_GOAL, request, response); };
+  Runtime goes_second;
+  auto goes_first = std::make_unique<Transport>(std::vector{seed.address()}, QUICK_RETRIES);
   seed.always_hold();
-  Runtime outlives_it;
-  start_doomed_call(outlives_it, *short_lived);
+  goes_second.start(goes_first->execute(attempt));
   seed.held_call();
-  auto title = runtime.start(fetch_title(*short_lived));
+  auto outcome = goes_second.start(goes_first->execute(attempt));
   const NodeCall held = seed.held_call();
 
-  short_lived.reset();
+  goes_first.reset();
   held.finish(not_leader(seed));
   seed.held_call().reply(goal("all the same"));
-  EXPECT_EQ(wait_for(std::move(title)), "all the same");
+  ASSERT_TRUE(wait_for(std::move(outcome)));
+  EXPECT_EQ(response.title(), "all the same");
 }
 
 TEST_F(LifetimeTest, StalledCallsHoldNoThreads) {
