@@ -1,0 +1,127 @@
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include "mcp/http/protocol.h"
+#include "tests/mcp/http_fixture.h"
+#include "tests/support/tcp_client.h"
+
+namespace corvenna::mcp {
+namespace {
+
+using testing::AllOf;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+class HttpConnectionTest : public HttpFixture {
+ protected:
+  /// The head of a POST in the session, but for the line that ends it.
+  std::string post_head(std::size_t length, std::string_view first_line = "POST / HTTP/1.1") const {
+    return fmt::format(
+        "{}\r\nHost: localhost\r\nContent-Type: application/json\r\nMcp-Session-Id: {}\r\n"
+        "Content-Length: {}\r\n",
+        first_line, session, length);
+  }
+
+  /// What the server says before it closes the connection.
+  std::string say(std::string_view bytes) const {
+    const TcpClient connection(port);
+    connection.send(bytes);
+    return connection.receive_to_end();
+  }
+
+  const std::string ping_text = request("1", "ping");
+};
+
+std::ptrdiff_t open_descriptors() {
+  return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+}
+
+TEST_F(HttpConnectionTest, ReportsAnAddressInUse) {
+  start_server();
+  const auto served =
+      wait_for(runtime.start(serve_http(handler, {asio::ip::address_v4::loopback(), port})));
+  EXPECT_EQ(served.error().message, "Address already in use (os error 98)");
+}
+
+TEST_F(HttpConnectionTest, ClosesAfterWhatCannotBeFollowed) {
+  start(HttpVersion::Http1);
+  const std::pair<std::string, std::string_view> cases[] = {
+      {"nonsense\r\n\r\n", "400"},
+      {"PRI * HTTP/2.0\r\n\r\nXX\r\n\r\n", "400"},
+      {post_head(2) + "Content-Length: 3\r\n\r\n{}", "400"},
+      {"GET / HTTP/1.1\r\nCookie: " + std::string(1 << 20, 'x'), "431"},
+      {post_head(MAX_MESSAGE_SIZE + 1) + "Expect: 100-continue\r\n\r\n", "413"},
+      {"PUT http://localhost:1/ HTTP/1.0\r\n\r\n", "405"},
+      {"PUT http://example.com/ HTTP/1.1\r\nConnection: close\r\n\r\n", "403"},
+  };
+  for (const auto& [bytes, status] : cases) {
+    EXPECT_THAT(say(bytes), StartsWith(fmt::format("HTTP/1.1 {} ", status))) << bytes.substr(0, 40);
+  }
+  EXPECT_THAT(say(std::string(HTTP2_PREFACE) + std::string(100, '\xFF')), Not(HasSubstr("HTTP")));
+  EXPECT_EQ(client->exchange(ping()).status, 200);
+}
+
+TEST_F(HttpConnectionTest, AsksForTheBodyAndTakesItByteByByte) {
+  start(HttpVersion::Http1);
+  const TcpClient connection(port);
+  for (const char byte : post_head(ping_text.size()) + "Expect: 100-continue\r\n\r\n") {
+    connection.send({&byte, 1});
+  }
+  EXPECT_EQ(connection.receive(), "HTTP/1.1 100 Continue\r\n\r\n");
+  for (const char byte : ping_text) connection.send({&byte, 1});
+  connection.finish_sending();
+  EXPECT_THAT(connection.receive_to_end(), HasSubstr(pong("1")));
+}
+
+TEST_F(HttpConnectionTest, StreamsWithoutChunksToAnOldClientThatHasFinishedSending) {
+  start(HttpVersion::Http1);
+  const std::string call = call_request("1", "stall");
+  const TcpClient connection(port);
+  connection.send(post_head(call.size(), "POST / HTTP/1.0") + "\r\n" + call);
+  connection.finish_sending();
+  EXPECT_THAT(connection.receive(), AllOf(Not(HasSubstr("chunked")), EndsWith("retry: 3000\n\n")));
+  handler.release();
+  EXPECT_EQ(connection.receive_to_end(), "data: " + empty_echo("1") + "\n\n");
+}
+
+TEST_F(HttpConnectionTest, ClosesOnAClientThatStalls) {
+  settings.request_timeout = SOON;
+  start_server();
+  const std::string stalled_body =
+      "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n"
+      "Content-Length: 9\r\n\r\n{";
+  for (const std::string& bytes : {std::string(), std::string("GET / HT"), stalled_body}) {
+    EXPECT_EQ(say(bytes), "");
+  }
+  say(HTTP2_PREFACE);
+}
+
+TEST_F(HttpConnectionTest, KeepsNoDescriptorOfAVanishedClient) {
+  settings.keep_alive = std::chrono::hours(1);
+  settings.request_timeout = std::chrono::hours(1);
+  start(HttpVersion::Http1);
+  const auto before = open_descriptors();
+  for (const auto version : {HttpVersion::Http1, HttpVersion::Http2}) {
+    const auto listener = HttpClient::connect(port, version);
+    listener->receive(listener->send(HttpRequest::mcp("GET", session)),
+                      [](const HttpResponse& response) { return !response.body.empty(); });
+  }
+  TcpClient(port).send(post_head(100) + "\r\n{");
+  EXPECT_EQ(HttpClient::connect(port, HttpVersion::Http1)->exchange(ping()).status, 200);
+  EXPECT_TRUE(eventually([&] { return open_descriptors() == before; }));
+}
+
+TEST_F(HttpConnectionTest, AnswersPingBesideThousandsOfStalledStreams) {
+  start(HttpVersion::Http2);
+  std::vector<HttpClient::Ticket> calls(2000);
+  for (auto& call : calls) call = client->send(post(call_request("2", "stall")));
+  ASSERT_TRUE(handler.reaches_running(2000));
+  EXPECT_EQ(client->exchange(ping()).event_data(), pong("1"));
+  handler.release();
+  for (const auto call : calls) ASSERT_EQ(client->receive(call).event_data(), empty_echo("2"));
+}
+
+}  // namespace
+}  // namespace corvenna::mcp
