@@ -20,7 +20,7 @@ using Json = nlohmann::json;
 inline constexpr std::size_t MAX_JSON_DEPTH = 127;
 
 /// Reads exactly one value of RFC 8259; of two equal keys the later wins. The error is a short text
-/// that quotes nothing of the input.
+/// that quotes nothing of the input. Throws std::bad_alloc if the value does not fit in memory.
 std::expected<Json, std::string> parse_json(std::string_view text);
 
 /// Writing never fails: a float that is not finite becomes null, and ill-formed UTF-8 U+FFFD.

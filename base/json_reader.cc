@@ -1,3 +1,4 @@
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -12,11 +13,29 @@ std::string syntax_error_at(std::size_t offset) {
   return fmt::format("invalid JSON at byte {}", offset);
 }
 
+/// Empties `value` from the leaves up. Its own destructor would first gather the elements in a
+/// vector, and end the process if there is no memory for that.
+void dismantle(Json& value) {
+  if (!value.is_structured()) return;
+  for (Json& element : value) dismantle(element);
+  value.clear();
+}
+
+/// Throws std::bad_alloc unless there is memory left to destroy a value of `count` parts.
+void check_room_to_destroy(std::size_t count) {
+  constexpr std::size_t NEGLIGIBLE = 4096;
+  // While that vector grows it takes up to three times its size.
+  if (count > NEGLIGIBLE) ::operator delete(::operator new(3 * count * sizeof(Json)));
+}
+
 /// Builds a value from the parser's events and stops the parser where the value gets too deep.
 class ValueBuilder {
  public:
+  ~ValueBuilder() { dismantle(root_); }
+
   std::expected<Json, std::string> build(std::string_view text) && {
     if (!Json::sax_parse(text, this)) return std::unexpected(std::move(error_));
+    check_room_to_destroy(count_);
     return std::move(root_);
   }
 
@@ -35,6 +54,7 @@ class ValueBuilder {
 
   bool key(std::string& name) {
     member_ = &open_.back()->get_ref<Json::object_t&>()[std::move(name)];
+    dismantle(*member_);
     return true;
   }
 
@@ -46,6 +66,7 @@ class ValueBuilder {
 
  private:
   Json& next_place() {
+    ++count_;
     if (open_.empty()) return root_;
     if (open_.back()->is_object()) return *member_;
     return open_.back()->get_ref<Json::array_t&>().emplace_back();
@@ -73,6 +94,7 @@ class ValueBuilder {
   Json root_;
   std::vector<Json*> open_;
   Json* member_ = nullptr;
+  std::size_t count_ = 0;
   std::string error_;
 };
 

@@ -1,6 +1,10 @@
 #include "base/json.h"
 
+#include <sys/resource.h>
+
+#include <cstdlib>
 #include <limits>
+#include <new>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +79,29 @@ TEST(JsonTest, WritesFloatsInTheirShortestForm) {
   }
   EXPECT_EQ(to_compact_json(std::numeric_limits<float>::infinity()), "null");
   EXPECT_EQ(to_compact_json(std::numeric_limits<double>::quiet_NaN()), "null");
+}
+
+/// Reads `text` under ever wider limits on memory, until it fits.
+[[noreturn]] void parse_short_of_memory(std::string_view text) {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_DATA, &limit);
+  for (limit.rlim_cur = 1 << 20;; limit.rlim_cur += 1 << 20) {
+    ::setrlimit(RLIMIT_DATA, &limit);
+    try {
+      const bool parsed = parse_json(text).has_value();
+      std::_Exit(parsed ? 0 : 1);
+    } catch (const std::bad_alloc&) {
+      continue;
+    }
+  }
+}
+
+TEST(JsonDeathTest, RunningOutOfMemoryDoesNotEndTheProcess) {
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "the sanitizers cannot run under a limit on memory";
+#endif
+  const std::string text = to_compact_json(json_object({{"a", std::vector<int>(250'000)}}));
+  EXPECT_EXIT(parse_short_of_memory(text), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
