@@ -116,10 +116,9 @@ class Http1 : public Protocol {
   }
 
   void begin_exchange(std::string& out) {
-    auto& request = parser_->get();
-    request.body() = &exchange_.emplace(context_.service, to_head(request));
-    if (!is_responding() && !is_http10() &&
-        boost::beast::iequals(request[http::field::expect], "100-continue")) {
+    const RequestHead head = to_head(parser_->get());
+    parser_->get().body() = &exchange_.emplace(context_.service, head);
+    if (head.expects_continue() && !is_responding() && !is_http10()) {
       out += "HTTP/1.1 100 Continue\r\n\r\n";
     }
   }

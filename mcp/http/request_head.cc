@@ -18,6 +18,7 @@ constexpr std::pair<std::string_view, std::optional<std::string> RequestHead::*>
     {"accept", &RequestHead::accept},
     {"content-type", &RequestHead::content_type},
     {"content-length", &RequestHead::content_length},
+    {"expect", &RequestHead::expect},
     {"mcp-session-id", &RequestHead::session_id},
     {"mcp-protocol-version", &RequestHead::protocol_version},
 };
@@ -46,6 +47,8 @@ bool RequestHead::accepts_event_stream() const {
   }
   return false;
 }
+
+bool RequestHead::expects_continue() const { return expect && iequals(*expect, "100-continue"); }
 
 bool RequestHead::has_json_body() const {
   return content_type && iequals(without_parameters(*content_type), "application/json");

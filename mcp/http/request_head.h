@@ -15,6 +15,7 @@ struct RequestHead {
   void add_field(std::string_view name, std::string_view value);
 
   bool accepts_event_stream() const;
+  bool expects_continue() const;
   bool has_json_body() const;
   bool announces_more_than(std::size_t body_size) const;
 
@@ -24,6 +25,7 @@ struct RequestHead {
   std::optional<std::string> accept;
   std::optional<std::string> content_type;
   std::optional<std::string> content_length;
+  std::optional<std::string> expect;
   std::optional<std::string> session_id;
   std::optional<std::string> protocol_version;
 };

@@ -38,6 +38,14 @@ std::ptrdiff_t open_descriptors() {
   return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
 }
 
+enum class FrameType : char { Data = 0, Headers = 1, Reset = 3, Settings = 4 };
+
+/// An HTTP/2 frame of less than 256 bytes.
+Bytes frame(FrameType type, char flags, char stream, BytesView payload) {
+  const auto size = static_cast<char>(payload.size());
+  return Bytes{0, 0, size, std::to_underlying(type), flags, 0, 0, 0, stream}.append(payload);
+}
+
 TEST_F(HttpConnectionTest, ReportsAnAddressInUse) {
   start_server();
   const auto served =
@@ -111,6 +119,29 @@ TEST_F(HttpConnectionTest, KeepsNoDescriptorOfAVanishedClient) {
   TcpClient(port).send(post_head(100) + "\r\n{");
   EXPECT_EQ(HttpClient::connect(port, HttpVersion::Http1)->exchange(ping()).status, 200);
   EXPECT_TRUE(eventually([&] { return open_descriptors() == before; }));
+}
+
+TEST_F(HttpConnectionTest, RefusesAStreamRatherThanHoldEverMoreBodies) {
+  constexpr char END_HEADERS = 4;
+  // POST, then the authority and the content type by their numbers in HPACK's static table.
+  constexpr BytesView HEAD =
+      "\x83\x01\x09localhost\x0F\x10\x10"
+      "application/json";
+  const Bytes refused_stream{0, 0, 0, 7};
+  settings.max_body_size = 100;
+  start_server();
+
+  Bytes bytes = Bytes(HTTP2_PREFACE) + frame(FrameType::Settings, 0, 0, "");
+  for (const char stream : Bytes{1, 3, 5}) {
+    bytes += frame(FrameType::Headers, END_HEADERS, stream, HEAD);
+    bytes += frame(FrameType::Data, 0, stream, Bytes(100, ' '));
+  }
+  const TcpClient connection(port);
+  connection.send(bytes);
+  connection.finish_sending();
+  EXPECT_THAT(connection.receive_to_end(),
+              AllOf(HasSubstr(frame(FrameType::Reset, 0, 5, refused_stream)),
+                    Not(HasSubstr(frame(FrameType::Reset, 0, 3, refused_stream)))));
 }
 
 TEST_F(HttpConnectionTest, AnswersPingBesideThousandsOfStalledStreams) {
