@@ -18,17 +18,17 @@ void add_stream(std::vector<EventStream::Handle>& streams, const EventStream::Ha
 
 }  // namespace
 
-std::expected<void, std::string> HttpSession::receive(Payload payload,
-                                                      const EventStream::Handle& stream) {
+bool HttpSession::receive(Payload payload, const EventStream::Handle& stream) {
   {
     const std::scoped_lock lock(mutex_);
     last_message_ = Clock::now();
     add_stream(awaited_, stream);
   }
-  return session_.receive(std::move(payload), [weak = weak_from_this(), stream](std::string text) {
+  auto deliver = [weak = weak_from_this(), stream](std::string text) {
     if (const auto self = weak.lock()) self->touch();
     stream.end(std::move(text));
-  });
+  };
+  return session_.receive(std::move(payload), std::move(deliver)).has_value();
 }
 
 void HttpSession::add_listener(const EventStream::Handle& stream) {

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <expected>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <vector>
 
 #include "mcp/http/event_stream.h"
@@ -20,8 +18,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   Batches batches() const { return session_.batches(); }
 
-  /// As Session::receive(); `stream` ends with the answer.
-  std::expected<void, std::string> receive(Payload payload, const EventStream::Handle& stream);
+  /// As Session::receive(); `stream` ends with the answer. False if the handshake failed.
+  bool receive(Payload payload, const EventStream::Handle& stream);
 
   /// Keeps `stream` open until the session is closed.
   void add_listener(const EventStream::Handle& stream);
