@@ -33,7 +33,7 @@ std::optional<pid_t> parent_of_standin(const std::string& pid) {
 
 std::optional<std::string> standin_of(const ChildProcess& server) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string pid = entry.path().filename();
+    std::string pid = entry.path().filename();
     if (parent_of_standin(pid) == server.pid()) return pid;
   }
   return std::nullopt;
