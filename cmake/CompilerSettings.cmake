@@ -41,6 +41,10 @@ if(CORVENNA_SANITIZERS)
   add_compile_definitions(BOOST_ASIO_DISABLE_AWAITABLE_FRAME_RECYCLING _GLIBCXX_ASSERTIONS)
 endif()
 
+if(CORVENNA_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Builds tests/<tool>.supp into every program, so that it holds however the program is started.
 function(corvenna_suppress tool)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS tests/${tool}.supp)
@@ -48,7 +52,7 @@ function(corvenna_suppress tool)
   file(CONFIGURE OUTPUT ${tool}_suppressions.cc CONTENT
     "extern \"C\" const char* __@tool@_default_suppressions() { return R\"(@rules@)\"; }\n")
   add_library(${tool}_suppressions OBJECT ${PROJECT_BINARY_DIR}/${tool}_suppressions.cc)
-  link_libraries(${tool}_suppressions)
+  link_libraries($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${tool}_suppressions>)
 endfunction()
 
 if(CORVENNA_SANITIZERS MATCHES "thread")
