@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 
+#include <absl/synchronization/mutex.h>
 #include <fmt/format.h>
 #include <google/protobuf/stubs/logging.h>
 #include <grpc/grpc.h>
@@ -31,6 +32,8 @@ bool start_grpc() {
   const std::scoped_lock lock(mutex);
   // gRPC aborts the process if it gets no descriptors for its poller.
   if (!started && has_spare_descriptors()) {
+    // Debian's Abseil checks the order of every lock that gRPC takes, under one global spinlock.
+    absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
     gpr_set_log_function([](gpr_log_func_args*) {});
     google::protobuf::SetLogHandler(nullptr);
     // Never undone: shutting gRPC down waits for its threads, and would only delay the exit.
