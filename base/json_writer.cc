@@ -1,7 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 
 #include <fmt/format.h>
 
@@ -12,20 +12,36 @@
 namespace corvenna {
 namespace {
 
-bool is_plain_ascii(char symbol) {
-  const auto byte = static_cast<unsigned char>(symbol);
-  return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\';
-}
+constexpr std::size_t LONGEST_ESCAPE = 6;
 
-void append_escape(std::string& out, char symbol) {
-  constexpr std::string_view ESCAPED = "\"\n\\\t\r\b\f";
-  constexpr std::string_view LETTERS = "\"n\\trbf";
-  out += '\\';
-  if (const auto* found = std::ranges::find(ESCAPED, symbol); found != ESCAPED.end()) {
-    out += LETTERS[found - ESCAPED.begin()];
-  } else {
-    fmt::format_to(std::back_inserter(out), "u{:04x}", static_cast<int>(symbol));
+/// The letter that follows the backslash for each ASCII character; 0 for one that stands as it is.
+constexpr auto ESCAPES = [] {
+  std::array<char, 0x80> letters{};
+  std::fill_n(letters.begin(), 0x20, 'u');
+  for (const std::string_view pair : {"\"\"", "\\\\", "\bb", "\ff", "\nn", "\rr", "\tt"}) {
+    letters[pair[0]] = pair[1];
   }
+  return letters;
+}();
+
+/// Takes one character off `text` and writes it to `out`. Returns the end of what it wrote.
+char* write_character(char* out, std::string_view& text) {
+  const auto byte = static_cast<unsigned char>(text.front());
+  if (byte >= ESCAPES.size()) {
+    const Utf8Step step = decode_utf8(text);
+    out = std::ranges::copy(step.well_formed ? text.substr(0, step.length) : "\uFFFD", out).out;
+    text.remove_prefix(step.length);
+    return out;
+  }
+  text.remove_prefix(1);
+  const char letter = ESCAPES[byte];
+  if (letter == 0) {
+    *out++ = static_cast<char>(byte);
+    return out;
+  }
+  *out++ = '\\';
+  *out++ = letter;
+  return letter == 'u' ? fmt::format_to(out, "{:04x}", byte) : out;
 }
 
 class Writer {
@@ -102,21 +118,13 @@ class Writer {
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
+  // Through a buffer, since an answer's text has an escape every few characters.
+  std::array<char, 512> buffer;
   out += '"';
-  while (true) {
-    const std::size_t plain = std::ranges::find_if_not(text, is_plain_ascii) - text.begin();
-    out += text.substr(0, plain);
-    text.remove_prefix(plain);
-    if (text.empty()) break;
-
-    if (static_cast<unsigned char>(text.front()) < 0x80) {
-      append_escape(out, text.front());
-      text.remove_prefix(1);
-    } else {
-      const Utf8Step step = decode_utf8(text);
-      append_utf8(out, step.code_point);
-      text.remove_prefix(step.length);
-    }
+  while (!text.empty()) {
+    char* end = buffer.data();
+    while (!text.empty() && end < buffer.end() - LONGEST_ESCAPE) end = write_character(end, text);
+    out.append(buffer.data(), end - buffer.data());
   }
   out += '"';
 }
