@@ -5,8 +5,9 @@
 namespace corvenna {
 
 Runtime::Runtime() : keep_running_(context_.get_executor()) {
-  // Two at least, so that one long computation never holds up every other task.
-  const unsigned count = std::max(2U, std::thread::hardware_concurrency());
+  // Two at least, so that one long computation never holds up every other task. More than four
+  // gain no throughput, and cost latency: they take turns, each on a cold processor.
+  const unsigned count = std::clamp(std::thread::hardware_concurrency(), 2U, 4U);
   try {
     while (workers_.size() < count) workers_.emplace_back([this] { context_.run(); });
   } catch (...) {

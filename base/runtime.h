@@ -13,7 +13,8 @@ namespace corvenna {
 /// The worker threads on which every task runs.
 class Runtime {
  public:
-  /// Starts one worker a processor. Throws std::system_error if the system refuses.
+  /// Starts one worker a processor, from two to four. Throws std::system_error if the system
+  /// refuses.
   Runtime();
 
   /// Stops the workers and destroys unfinished tasks where they wait.

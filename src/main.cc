@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,11 +22,15 @@ namespace corvenna {
 namespace {
 
 constexpr int EXIT_USAGE = 2;
+constexpr int LARGE_ALLOCATION = 1 << 20;
 
 void prepare_process() {
   // A peer that has gone and a file that may not grow are errors to report, not reasons to die.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  // Left to adapt these, malloc would keep a freed document's worth of memory in every thread.
+  ::mallopt(M_MMAP_THRESHOLD, LARGE_ALLOCATION);
+  ::mallopt(M_TRIM_THRESHOLD, 2 * LARGE_ALLOCATION);
   // Otherwise the next file opened, the key file perhaps, would pass for a closed standard stream.
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (::fcntl(fd, F_GETFD) == -1) ::open("/dev/null", O_RDWR);
