@@ -25,9 +25,14 @@ add_compile_options(-ffunction-sections -fdata-sections -fstack-protector-strong
 add_link_options(LINKER:--gc-sections LINKER:--as-needed LINKER:-z,relro LINKER:-z,now)
 
 include(CheckLinkerFlag)
+check_linker_flag(CXX LINKER:-z,pack-relative-relocs CORVENNA_HAVE_RELR)
+if(CORVENNA_HAVE_RELR)
+  add_link_options(LINKER:-z,pack-relative-relocs)
+endif()
 check_linker_flag(CXX -fuse-ld=lld CORVENNA_HAVE_LLD)
 if(CORVENNA_HAVE_LLD)
-  add_link_options(-fuse-ld=lld)
+  # Kept together, the libraries' hundreds of static initialisers touch a few pages instead of 5 MB.
+  add_link_options(-fuse-ld=lld LINKER:-z,keep-text-section-prefix)
 endif()
 
 if(CORVENNA_SANITIZERS)

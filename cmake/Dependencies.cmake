@@ -12,36 +12,48 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(sodium REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(nghttp2 REQUIRED IMPORTED_TARGET libnghttp2)
 
-add_library(deps::url INTERFACE IMPORTED)
-add_library(deps::protobuf INTERFACE IMPORTED)
-add_library(deps::grpc INTERFACE IMPORTED)
+foreach(name grpc icu nghttp2 protobuf sodium url)
+  add_library(deps::${name} INTERFACE IMPORTED)
+endforeach()
 
-# Loading gRPC's forty shared libraries more than doubles the start-up time, so it is linked from
-# its archives where they exist. OpenSSL stays shared, to get the system's fixes. The sanitizers
-# keep the shared libraries, by whose names their suppressions go.
+# Every shared library adds to the start-up time, and gRPC's forty more than double it; so libraries
+# are linked from their archives where those exist. OpenSSL stays shared, to get the system's fixes.
+# The sanitizers keep all shared, since their suppressions go by the libraries' names.
 get_filename_component(library_dir ${Protobuf_LIBRARY} DIRECTORY)
 set(grpc_archives grpc++ grpc gpr upb address_sorting re2 cares z)
-list(TRANSFORM grpc_archives REPLACE ".+" "${library_dir}/lib\\0.a")
 set(use_archives ON)
-foreach(archive ${grpc_archives} ${library_dir}/libprotobuf.a ${library_dir}/libboost_url.a)
-  if(CORVENNA_SANITIZERS OR NOT EXISTS ${archive})
+foreach(name ${grpc_archives} boost_url icuuc nghttp2 protobuf sodium)
+  set(${name}_archive ${library_dir}/lib${name}.a)
+  if(CORVENNA_SANITIZERS OR NOT EXISTS ${${name}_archive})
     set(use_archives OFF)
   endif()
 endforeach()
 
 if(use_archives)
+  list(TRANSFORM grpc_archives REPLACE ".+" "${library_dir}/lib\\0.a")
   file(GLOB abseil_archives ${library_dir}/libabsl_*.a)
-  list(JOIN grpc_archives "," grpc_group)
-  list(JOIN abseil_archives "," abseil_group)
-  target_link_libraries(deps::url INTERFACE ${library_dir}/libboost_url.a Boost::headers)
-  target_link_libraries(deps::protobuf INTERFACE ${library_dir}/libprotobuf.a Threads::Threads)
-  target_link_libraries(deps::grpc INTERFACE
-    "$<LINK_GROUP:RESCAN,${grpc_group},${abseil_group}>" deps::protobuf OpenSSL::SSL)
+  string(JOIN "," grpc_group ${grpc_archives} ${abseil_archives})
+  # NFC and the character properties are part of ICU's code, so its 30 MB of data are left out.
+  file(CONFIGURE OUTPUT no_icu_data.c CONTENT
+    "#include <unicode/utypes.h>\nconst char U_ICUDATA_ENTRY_POINT[64] = {0};\n")
+  add_library(no_icu_data STATIC ${PROJECT_BINARY_DIR}/no_icu_data.c)
+
+  add_link_options(-static-libstdc++ -static-libgcc)
+  target_link_libraries(deps::grpc INTERFACE "$<LINK_GROUP:RESCAN,${grpc_group}>")
+  target_link_libraries(deps::icu INTERFACE ${icuuc_archive} no_icu_data)
+  target_link_libraries(deps::nghttp2 INTERFACE ${nghttp2_archive})
+  target_link_libraries(deps::protobuf INTERFACE ${protobuf_archive} Threads::Threads)
+  target_link_libraries(deps::sodium INTERFACE ${sodium_archive})
+  target_link_libraries(deps::url INTERFACE ${boost_url_archive} Boost::headers)
 else()
-  target_link_libraries(deps::url INTERFACE Boost::url)
+  target_link_libraries(deps::grpc INTERFACE gRPC::grpc++)
+  target_link_libraries(deps::icu INTERFACE ICU::uc)
+  target_link_libraries(deps::nghttp2 INTERFACE PkgConfig::nghttp2)
   target_link_libraries(deps::protobuf INTERFACE protobuf::libprotobuf)
-  target_link_libraries(deps::grpc INTERFACE gRPC::grpc++ deps::protobuf)
+  target_link_libraries(deps::sodium INTERFACE PkgConfig::sodium)
+  target_link_libraries(deps::url INTERFACE Boost::url)
 endif()
+target_link_libraries(deps::grpc INTERFACE deps::protobuf OpenSSL::SSL)
 
 # Debian 12 has no BLAKE3 library, but installs the official C sources, which are compiled in place.
 find_package(blake3 CONFIG QUIET)
