@@ -10,10 +10,10 @@ namespace {
 // Both recursions are bounded: by the JSON reader's depth limit and by the reply decoder's.
 
 v1::TreeChildSpec tree_child_spec(const TreeChildArg& child) {
-  v1::TreeChildSpec spec;
-  spec.set_name(child.name);
-  for (const TreeChildArg& nested : child.children) *spec.add_children() = tree_child_spec(nested);
-  return spec;
+  v1::TreeChildSpec node;
+  node.set_name(child.name);
+  for (const TreeChildArg& nested : child.children) *node.add_children() = tree_child_spec(nested);
+  return node;
 }
 
 Json tree_node_json(const v1::TreeNode& node) {
