@@ -1,5 +1,5 @@
 #include "corvenna/v1/goal.pb.h"
-#include "tests/src/tools/tool_fixture.h"
+#include "tests/support/tool_fixture.h"
 
 namespace corvenna {
 namespace {

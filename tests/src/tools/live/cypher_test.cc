@@ -2,7 +2,7 @@
 
 #include "corvenna/v1/possession.pb.h"
 #include "corvenna/v1/query.pb.h"
-#include "tests/src/tools/tool_fixture.h"
+#include "tests/support/tool_fixture.h"
 
 namespace corvenna {
 namespace {

@@ -1,6 +1,6 @@
 #include <fmt/format.h>
 
-#include "tests/src/tools/tool_fixture.h"
+#include "tests/support/tool_fixture.h"
 
 namespace corvenna {
 namespace {

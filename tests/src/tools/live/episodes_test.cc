@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "corvenna/v1/episode.pb.h"
-#include "tests/src/tools/tool_fixture.h"
+#include "tests/support/tool_fixture.h"
 
 namespace corvenna {
 namespace {

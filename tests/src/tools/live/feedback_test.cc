@@ -1,4 +1,4 @@
-#include "tests/src/tools/tool_fixture.h"
+#include "tests/support/tool_fixture.h"
 
 namespace corvenna {
 namespace {

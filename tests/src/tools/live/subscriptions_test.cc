@@ -4,7 +4,7 @@
 
 #include "base/hex.h"
 #include "corvenna/v1/subscription.pb.h"
-#include "tests/src/tools/tool_fixture.h"
+#include "tests/support/tool_fixture.h"
 
 namespace corvenna {
 namespace {

@@ -1,5 +1,5 @@
 #include "corvenna/v1/tree.pb.h"
-#include "tests/src/tools/tool_fixture.h"
+#include "tests/support/tool_fixture.h"
 
 namespace corvenna {
 namespace {

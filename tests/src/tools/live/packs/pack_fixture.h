@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "corvenna/v1/pack.pb.h"
-#include "tests/src/tools/tool_fixture.h"
+#include "tests/support/tool_fixture.h"
 
 namespace corvenna {
 

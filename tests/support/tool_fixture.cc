@@ -1,4 +1,4 @@
-#include "tests/src/tools/tool_fixture.h"
+#include "tests/support/tool_fixture.h"
 
 #include <algorithm>
 #include <memory>
@@ -40,12 +40,15 @@ ToolFixture::ToolFixture() {
 }
 
 void ToolFixture::restart() {
-  server.emplace(
-      std::vector<std::string>{"--config-dir", config.path(), "--endpoint", node.address(),
-                               "--allow-root", root.path()},
-      ChildProcess::Environment{{"CORVENNA_AUDIENCE_DID", to_string(test_signer(2).did())},
-                                {"TMPDIR", staging.path()}});
+  launch({"--endpoint", node.address()});
   server->initialize();
+}
+
+void ToolFixture::launch(std::vector<std::string> arguments) {
+  arguments.insert(arguments.end(), {"--config-dir", config.path(), "--allow-root", root.path()});
+  server.emplace(std::move(arguments), ChildProcess::Environment{{"CORVENNA_AUDIENCE_DID",
+                                                                  to_string(test_signer(2).did())},
+                                                                 {"TMPDIR", staging.path()}});
 }
 
 void ToolFixture::expect_exchanges(std::initializer_list<Exchange> exchanges) {

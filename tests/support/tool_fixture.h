@@ -45,6 +45,9 @@ class ToolFixture : public testing::Test {
   /// Ends the server, if one is running, and starts another on the same profile.
   void restart();
 
+  /// As restart(), with `arguments` in place of the endpoint, and without the handshake.
+  void launch(std::vector<std::string> arguments);
+
   void expect_exchanges(std::initializer_list<Exchange> exchanges);
   void expect_refusals(std::initializer_list<Refusal> refusals);
 
