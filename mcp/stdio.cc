@@ -123,6 +123,8 @@ Task<Outcome> serve_stdio(ServerHandler& handler, int input, int output) {
   co_await writer->wait_until_done();
   reading.abort();
   watching.abort();
+  // The process may exit next, so the aborted calls must first have removed their temporary files.
+  co_await writer->wait_until_finished();
   co_return *outcome;
 }
 

@@ -11,8 +11,8 @@
 namespace corvenna::mcp {
 
 /// Serves one session, a message a line. At the end of the input it aborts the running calls, and
-/// returns when they have ended and their answers are written. If the output is closed it returns
-/// at once. Both are success; the error says why the handshake failed.
+/// returns when they have ended and their answers are written. A closed output ends it in the same
+/// way, without the answers. Both are success; the error says why the handshake failed.
 ///
 /// The descriptors may be of any kind, and are neither closed nor changed. They and `handler` must
 /// outlive the runtime. SIGPIPE must be ignored.

@@ -83,12 +83,21 @@ bool LineWriter::is_done() {
   return closed_ || (finished_ && !writing_);
 }
 
+bool LineWriter::is_finished() {
+  const std::scoped_lock lock(mutex_);
+  return finished_;
+}
+
 Task<> LineWriter::wait_for_room() {
   while (is_congested()) co_await room_.wait();
 }
 
 Task<> LineWriter::wait_until_done() {
   while (!is_done()) co_await done_.wait();
+}
+
+Task<> LineWriter::wait_until_finished() {
+  while (!is_finished()) co_await done_.wait();
 }
 
 }  // namespace corvenna::mcp

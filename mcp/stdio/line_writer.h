@@ -36,6 +36,9 @@ class LineWriter : public std::enable_shared_from_this<LineWriter> {
   /// Waits until every line is written after finish(), or the output is closed.
   Task<> wait_until_done();
 
+  /// Waits for finish(), whatever has become of the output.
+  Task<> wait_until_finished();
+
  private:
   /// The next lines for the one who is writing. If there are none, the output is free again.
   std::string take_queued();
@@ -43,6 +46,7 @@ class LineWriter : public std::enable_shared_from_this<LineWriter> {
   static Task<> write_slowly(std::shared_ptr<LineWriter> self, std::string lines,
                              std::size_t written);
   bool is_done();
+  bool is_finished();
 
   Strand strand_;
   OutputStream output_;
