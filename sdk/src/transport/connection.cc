@@ -11,6 +11,7 @@
 #include <grpc/grpc.h>
 #include <grpc/support/log.h>
 #include <grpcpp/create_channel.h>
+#include <grpcpp/resource_quota.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 
@@ -63,6 +64,15 @@ std::shared_ptr<grpc::ChannelCredentials> tls_credentials() {
   return grpc::SslCredentials(options);
 }
 
+/// A reply's size is seen only once it is whole, and a node may announce 4 GiB. Beyond this quota,
+/// which all channels share, gRPC cancels calls with RESOURCE_EXHAUSTED.
+const grpc::ResourceQuota& buffer_quota() {
+  constexpr std::size_t ROOM_FOR_128_FULL_REPLIES = 512 << 20;
+  static grpc::ResourceQuota quota;
+  static const grpc::ResourceQuota& sized = quota.Resize(ROOM_FOR_128_FULL_REPLIES);
+  return sized;
+}
+
 grpc::ChannelArguments channel_arguments() {
   constexpr int MAX_METADATA_SIZE = 64 << 10;
 
@@ -80,6 +90,7 @@ grpc::ChannelArguments channel_arguments() {
   arguments.SetInt(GRPC_ARG_MAX_METADATA_SIZE, MAX_METADATA_SIZE);
   // GrpcCall checks the size. gRPC's own refusal could not be told from a node's.
   arguments.SetMaxReceiveMessageSize(-1);
+  arguments.SetResourceQuota(buffer_quota());
   return arguments;
 }
 
