@@ -1,0 +1,131 @@
+#include <sys/socket.h>
+
+#include <list>
+#include <thread>
+
+#include "tests/support/tcp_client.h"
+#include "tests/system/http_mode_fixture.h"
+
+namespace corvenna {
+namespace {
+
+using testing::EndsWith;
+using testing::HasSubstr;
+
+using HttpStartTest = SystemFixture;
+using HttpModeTest = HttpModeFixture;
+
+std::string announcement(std::string_view address) {
+  return fmt::format("\ncorvenna-mcp: serving streamable-HTTP on {}\n", address);
+}
+
+TEST_F(HttpStartTest, AnnouncesTheAddressInItsCanonicalForm) {
+  for (const auto& [given, canonical] : {std::pair("127.0.0.1:0", "127.0.0.1:0"),
+                                         {"[0:0:0:0:0:0:0:1]:00", "[::1]:0"},
+                                         {"[::FFFF:7f00:1]:0", "[::ffff:127.0.0.1]:0"}}) {
+    launch({"--http", given});
+    ASSERT_TRUE(eventually([&] { return server->errors().contains("serving"); }));
+    EXPECT_THAT(server->errors(), HasSubstr(announcement(canonical)));
+  }
+}
+
+TEST_F(HttpStartTest, AnAddressInUseEndsItAfterTheAnnouncement) {
+  const LoopbackPort taken;
+  ASSERT_EQ(::listen(taken.socket().get(), 1), 0);
+  const std::string address = fmt::format("127.0.0.1:{}", taken.number());
+  launch({"--http", address});
+  EXPECT_EQ(server->wait(), 1);
+  EXPECT_THAT(server->errors(), EndsWith(announcement(address) +
+                                         "corvenna-mcp: Address already in use (os error 98)\n"));
+  EXPECT_EQ(server->read_rest(), "");
+}
+
+TEST_F(HttpModeTest, SessionsShareSubscriptionsAndDelegationsWhichOutliveThem) {
+  server->close_input();  // Which means nothing in this mode.
+  HttpAgent first = connect(HttpVersion::Http1);
+  HttpAgent second = connect(HttpVersion::Http2);
+
+  const auto delegation = make_delegation(CorvennaDid::group_named("g"));
+  node.reply(v1::PutDelegationsResponse());
+  EXPECT_EQ(first.call("push_delegations", pushing(delegation)).at("isError"), false);
+  node.hold();
+  const auto subscribing = first.start_call("subscribe", watching());
+  const NodeCall stream = node.held_call();
+  notify(stream, 1);
+  EXPECT_EQ(first.result(subscribing).at("isError"), false);
+  EXPECT_EQ(first.connection().exchange(first.request("DELETE")).status, 200);
+
+  expect_service(second);
+  const auto cited = node.last_call().signed_invocation().proofs;
+  ASSERT_EQ(cited.size(), 1);
+  EXPECT_EQ(cited[0].bytes(), delegation.cid());
+  notify(stream, 1, "news");
+  EXPECT_TRUE(eventually([&] {
+    const Json polled = second.call("poll_triggers", naming_subscription(1));
+    return polled.at("structuredContent").at("notifications").size() == 1;
+  }));
+}
+
+TEST_F(HttpModeTest, AStalledCallDelaysNothingInAnotherSession) {
+  HttpAgent stalled = connect(HttpVersion::Http1);
+  node.hold();
+  const auto ticket = stalled.start_call("goals_upsert", goal_titled("late"));
+  const NodeCall held = node.held_call();
+
+  // It uses the same request id, and ends its session with all of its calls.
+  HttpAgent other = connect(HttpVersion::Http1);
+  expect_service(other);
+  EXPECT_EQ(other.connection().exchange(other.request("DELETE")).status, 200);
+
+  echo_goal(held);
+  EXPECT_EQ(title_in(stalled.result(ticket)), "late");
+}
+
+TEST_F(HttpModeTest, GoesOnAfterAClientVanishesMidRequest) {
+  for (const HttpVersion version : {HttpVersion::Http1, HttpVersion::Http2}) {
+    HttpAgent agent = connect(version);
+    agent.connection().send(agent.request("POST", R"({"jsonrpc")").with("content-length", "999"));
+    agent.reconnect();
+
+    node.hold();
+    agent.start_call("goals_upsert", goal_titled(std::string(MIB / 4, 'x')));
+    const NodeCall orphan = node.held_call();
+    agent.reconnect();
+    expect_service(agent);
+    EXPECT_FALSE(orphan.received().cancelled);
+    echo_goal(orphan);
+    expect_service(agent);
+  }
+}
+
+TEST_F(HttpModeTest, WithoutDescriptorsItNeitherSpinsNorStopsAndThenRecovers) {
+  constexpr std::size_t LIMIT = 48;
+  constexpr std::chrono::milliseconds OBSERVED{500};
+  const ScopedLimit limit(server->pid(), RLIMIT_NOFILE, LIMIT);
+  HttpAgent agent = connect(HttpVersion::Http2);
+
+  // First before gRPC has started, then when it has to connect anew.
+  for (int round = 0; round < 2; ++round) {
+    std::list<TcpClient> crowd;
+    while (crowd.size() < 2 * LIMIT) crowd.emplace_back(port.number());
+    ASSERT_TRUE(eventually([&] { return descriptor_count(server->pid(), LIMIT) == LIMIT; }));
+    node.stop();
+
+    // Spinning would take all of this time, and a busy machine can only make it less.
+    const auto used = processor_time(server->pid());
+    std::this_thread::sleep_for(OBSERVED);
+    EXPECT_LT(processor_time(server->pid()) - used, OBSERVED / 2);
+
+    EXPECT_EQ(title_in(agent.call("goals_upsert", goal_titled("starved"))), "error");
+    EXPECT_EQ(agent.call("poll_triggers", Json::object()).at("isError"), false);
+
+    node.start();
+    crowd.clear();
+    HttpAgent newcomer = connect(HttpVersion::Http1);
+    ASSERT_TRUE(eventually([&] { return descriptor_count(server->pid(), LIMIT) < LIMIT / 2; }));
+    expect_service(newcomer);
+  }
+}
+
+}  // namespace
+}  // namespace corvenna
