@@ -59,6 +59,13 @@ void NodeCall::send_bytes(Bytes message) const {
   });
 }
 
+void NodeCall::send_repeated(BytesView part, std::size_t count) const {
+  std::vector slices(count, grpc::Slice(part.data(), part.size()));
+  state_->enqueue([slices = std::move(slices)](NodeStream& stream, NodeEvent* done) {
+    stream.io.Write(grpc::ByteBuffer(slices.data(), slices.size()), done);
+  });
+}
+
 void NodeCall::finish(Status status) const {
   state_->enqueue([status = std::move(status)](NodeStream& stream, NodeEvent* done) {
     for (const auto& [key, value] : status.metadata) stream.context.AddTrailingMetadata(key, value);

@@ -47,6 +47,9 @@ class NodeCall {
   void send(const google::protobuf::Message& message) const;
   void send_bytes(Bytes message) const;
 
+  /// One message of `count` times `part`, of which the node holds a single copy.
+  void send_repeated(BytesView part, std::size_t count) const;
+
   /// If nothing was sent before, the status goes in the head of the response.
   void finish(Status status = {StatusCode::Ok}) const;
 

@@ -40,6 +40,14 @@ TEST_F(MemoryTest, AClientThatStopsReadingIsNoLongerListenedTo) {
   expect_silent_exit();
 }
 
+TEST_F(MemoryTest, AHugeReplyIsCutOffBeforeItIsWhole) {
+  if (!MEMORY_IS_MEASURABLE) GTEST_SKIP() << "it would take gigabytes under a sanitizer";
+  node.respond([](const NodeCall& call) { call.send_repeated(Bytes(MIB, 'x'), 1500); });
+  EXPECT_EQ(title_in(call("goals_upsert", goal_titled(""))), "error");
+  EXPECT_LT(peak_resident_bytes(server->pid()), 1024 * MIB);
+  EXPECT_EQ(title_in(call("goals_upsert", goal_titled("next"))), "next");
+}
+
 TEST_F(MemoryTest, AnOversizedMessageIsRefusedAndForgotten) {
   const std::string part(MIB, 'x');
   server->write(R"({"jsonrpc": "2.0", "id": "large", "method": "ping", "params": {"padding": ")");
