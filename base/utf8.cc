@@ -28,6 +28,7 @@ Utf8Step decode_utf8(BytesView bytes) {
   const std::size_t available = std::min<std::size_t>(bytes.size(), U8_MAX_LENGTH);
   std::size_t length = 0;
   UChar32 code_point = 0;
+  // NOLINTNEXTLINE(bugprone-inc-dec-in-conditions): that is inside ICU's macro.
   U8_NEXT(unsigned_data(bytes), length, available, code_point);
   if (code_point < 0) return {REPLACEMENT_CHARACTER, length, false};
   return {static_cast<char32_t>(code_point), length, true};

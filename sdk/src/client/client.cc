@@ -34,8 +34,8 @@ CorvennaClient::CorvennaClient(Transport& transport, const CorvennaSigner& signe
                                std::string group_id)
     : transport_(transport),
       signer_(signer),
-      audience_did_(std::move(audience_did)),
-      subject_did_(std::move(subject_did)),
+      audience_did_(audience_did),
+      subject_did_(subject_did),
       group_id_(std::move(group_id)) {}
 
 std::string CorvennaClient::issuer_did() const { return to_string(signer_.did()); }

@@ -14,7 +14,7 @@ namespace corvenna {
 namespace {
 
 template <class Cause>
-std::unexpected<TransportError> failure(Cause cause) {
+std::unexpected<TransportError> transport_error(Cause cause) {
   return std::unexpected(TransportError{std::move(cause)});
 }
 
@@ -36,32 +36,32 @@ class Transport::Cluster {
 
   TransportResult<std::shared_ptr<Channel>> channel_for(const std::string& address) {
     const auto node = NodeAddress::parse(address);
-    if (!node) return failure(TransportError::Connect{address});
+    if (!node) return transport_error(TransportError::Connect{address});
 
     const std::scoped_lock lock(channels_mutex_);
     if (const auto known = channels_.find(*node); known != channels_.end()) return known->second;
     auto channel = make_grpc_channel(*node);
-    if (!channel) return failure(TransportError::Connect{address});
+    if (!channel) return transport_error(TransportError::Connect{address});
     channels_.emplace(*node, channel);
     return channel;
   }
 
   Task<TransportResult<void>> refresh_routing() {
     const auto target = current_target();
-    if (!target) co_return failure(TransportError::NoTarget{});
+    if (!target) co_return transport_error(TransportError::NoTarget{});
     ASSIGN_OR_CO_RETURN(const auto channel, channel_for(*target));
 
     const v1::GetRoutingRequest request;
     v1::RoutingTable table;
     auto outcome = co_await channel->unary({.rpc = {"MetaService", "GetRouting"}}, request, table);
-    if (!outcome) co_return failure(std::move(outcome).error());
+    if (!outcome) co_return transport_error(std::move(outcome).error());
     routing_.update(table);
     co_return TransportResult<void>();
   }
 
   Task<TransportResult<void>> execute(Attempt attempt) {
     auto target = current_target();
-    if (!target) co_return failure(TransportError::NoTarget{});
+    if (!target) co_return transport_error(TransportError::NoTarget{});
 
     for (std::uint64_t attempts = 1;; ++attempts) {
       auto channel = channel_for(*target);
@@ -75,10 +75,11 @@ class Transport::Cluster {
       const RetryClass advice = classify_status(outcome.error());
       if (const auto* final = std::get_if<NotRetried>(&advice)) {
         if (final->node_unreachable) routing_.report_unreachable(*target);
-        co_return failure(std::move(outcome).error());
+        co_return transport_error(std::move(outcome).error());
       }
       if (attempts >= retry_.max_attempts) {
-        co_return failure(TransportError::RetriesExhausted{attempts, std::move(outcome).error()});
+        co_return transport_error(
+            TransportError::RetriesExhausted{attempts, std::move(outcome).error()});
       }
       target = co_await follow(advice, *std::move(target), attempts);
     }

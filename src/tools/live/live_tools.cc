@@ -29,16 +29,16 @@ std::expected<Bytes, std::string> read_local_file(const AllowedRoots& roots,
 
 IoResult<std::shared_ptr<LiveTools>> LiveTools::with_allowed_roots(
     Profile profile, std::string endpoint, std::span<const Path> allowed_roots) {
-  ASSIGN_OR_RETURN(auto audience_did, configured_audience_did());
+  ASSIGN_OR_RETURN(const auto audience_did, configured_audience_did());
   ASSIGN_OR_RETURN(auto roots, AllowedRoots::create(allowed_roots));
-  return std::make_shared<LiveTools>(std::move(profile), std::move(audience_did),
-                                     std::move(endpoint), std::move(roots));
+  return std::make_shared<LiveTools>(std::move(profile), audience_did, std::move(endpoint),
+                                     std::move(roots));
 }
 
 LiveTools::LiveTools(Profile profile, CorvennaDid audience_did, std::string endpoint,
                      AllowedRoots allowed_roots)
     : profile_(std::move(profile)),
-      audience_did_(std::move(audience_did)),
+      audience_did_(audience_did),
       allowed_roots_(std::move(allowed_roots)),
       transport_({std::move(endpoint)}, RetryPolicy()) {}
 
