@@ -86,7 +86,8 @@ TEST_F(LoadTest, EveryNotificationIsDeliveredOnceOrCountedAsDropped) {
   constexpr int ROUNDS = 24;
   constexpr int BURST = 150;
   std::vector<NodeCall> streams;
-  while (streams.size() < LIVE + ROUNDS) streams.push_back(subscribe(std::ssize(streams)));
+  while (streams.size() < LIVE + ROUNDS)
+    streams.push_back(subscribe(static_cast<int>(streams.size())));
   node.always_reply(v1::UnsubscribeResponse());
 
   Tally tally;

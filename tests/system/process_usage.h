@@ -13,8 +13,11 @@ namespace corvenna {
 inline constexpr std::size_t MIB = 1 << 20;
 
 /// A sanitizer's shadow memory and quarantine drown every figure about memory.
-inline constexpr bool MEMORY_IS_MEASURABLE =
-    !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer);
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool MEMORY_IS_MEASURABLE = false;
+#else
+inline constexpr bool MEMORY_IS_MEASURABLE = true;
+#endif
 
 std::size_t thread_count(pid_t pid);
 
