@@ -15,6 +15,8 @@ namespace {
 namespace http = boost::beast::http;
 using boost::system::error_code;
 
+constexpr std::string_view LAST_CHUNK = "0\r\n\r\n";
+
 /// A Beast body type that passes its bytes on to an Exchange.
 struct ExchangeBody {
   using value_type = Exchange*;
@@ -98,6 +100,8 @@ class Http1 : public Protocol {
   /// Reads as much of one request as there is.
   error_code read_request(std::string_view& input, std::string& out) {
     while (!input.empty() && !parser_->is_done()) {
+      // Less cannot end the request, and Beast asserts that it is not asked twice about less.
+      if (exchange_ && parser_->chunked() && input.size() < LAST_CHUNK.size()) break;
       error_code error;
       input.remove_prefix(parser_->put(asio::buffer(input), error));
       if (error == http::error::need_more) {
@@ -155,7 +159,7 @@ class Http1 : public Protocol {
       return;
     }
     if (!part.body.empty()) fmt::format_to(end, "{:x}\r\n{}\r\n", part.body.size(), part.body);
-    if (part.is_last) out += "0\r\n\r\n";
+    if (part.is_last) out += LAST_CHUNK;
   }
 
   Context context_;
