@@ -24,13 +24,18 @@ void rethrow_if_defect(const std::exception_ptr& exception) {
   try {
     std::rethrow_exception(exception);
   } catch (const boost::system::system_error& error) {
-    if (error.code() != asio::error::operation_aborted) throw;
+    if (!is_abort(error)) throw;
   } catch (const std::bad_alloc&) {
     return;
   }
 }
 
 }  // namespace
+
+bool is_abort(const std::exception& exception) {
+  const auto* error = dynamic_cast<const boost::system::system_error*>(&exception);
+  return error != nullptr && error->code() == asio::error::operation_aborted;
+}
 
 void TaskHandle::abort() const {
   const auto state = state_.lock();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -27,6 +28,9 @@ using Task = asio::awaitable<T, Strand>;
 /// The completion token with which a Task awaits an Asio operation. Wrap it in asio::as_tuple to
 /// get the operation's error as a value.
 inline constexpr asio::use_awaitable_t<Strand> USE_TASK;
+
+/// Whether `exception` is the one that unwinds an aborted task.
+bool is_abort(const std::exception& exception);
 
 /// Refers to a spawned task. Dropping the handle leaves the task running.
 class TaskHandle {

@@ -6,14 +6,6 @@
 #include "mcp/answer.h"
 
 namespace corvenna::mcp {
-namespace {
-
-bool is_abort(const std::exception& exception) {
-  const auto* error = dynamic_cast<const boost::system::system_error*>(&exception);
-  return error != nullptr && error->code() == asio::error::operation_aborted;
-}
-
-}  // namespace
 
 /// Keeps a call in the table for as long as it lives.
 class RunningCalls::Registration {
