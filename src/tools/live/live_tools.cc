@@ -62,9 +62,10 @@ CorvennaClient LiveTools::content_client(std::uint64_t content_acl_id, std::stri
   return client(CorvennaDid::content(content_acl_id), std::move(group_id));
 }
 
-Task<std::expected<FileDescriptor, std::string>> LiveTools::open_local_file(
-    std::string path) const {
-  return run_blocking([this, path = std::move(path)] { return allowed_roots_.open(path); });
+Task<ToolResult<FileDescriptor>> LiveTools::open_local_file(std::string path) const {
+  auto file = co_await run_blocking([&] { return allowed_roots_.open(path); });
+  if (!file) co_return error_result(ToolError::InvalidArgs, std::move(file).error());
+  co_return *std::move(file);
 }
 
 Task<ToolResult<Bytes>> LiveTools::resolve_bytes(std::optional<std::string> base64,

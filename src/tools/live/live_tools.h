@@ -108,8 +108,8 @@ class LiveTools {
   CorvennaClient group_client(const std::string& group_id);
   CorvennaClient content_client(std::uint64_t content_acl_id, std::string group_id);
 
-  /// Opens a file beneath an allowed root. The error is a text for the agent.
-  Task<std::expected<FileDescriptor, std::string>> open_local_file(std::string path) const;
+  /// Opens a file beneath an allowed root.
+  Task<ToolResult<FileDescriptor>> open_local_file(std::string path) const;
 
   /// The bytes that a tool is given either as base64 or as a local file.
   Task<ToolResult<Bytes>> resolve_bytes(std::optional<std::string> base64,

@@ -48,8 +48,7 @@ Json pack_inspection_json(const v1::PackInspection& inspection) {
 }  // namespace
 
 Task<ToolOutcome> LiveTools::pack_inspect(PackInspectArgs args) {
-  auto file = co_await open_local_file(std::move(args.file_path));
-  if (!file) co_return error_result(ToolError::InvalidArgs, std::move(file).error());
+  ASSIGN_OR_CO_RETURN(auto file, co_await open_local_file(std::move(args.file_path)));
   const auto client = group_client(args.group_id);
 
   InspectPackOptions options;
@@ -57,7 +56,7 @@ Task<ToolOutcome> LiveTools::pack_inspect(PackInspectArgs args) {
   options.group_id = std::move(args.group_id);
 
   ASSIGN_OR_CO_RETURN(const auto inspection, co_await pack::inspect_pack_from(
-                                                 client, *std::move(file), std::move(options)));
+                                                 client, std::move(file), std::move(options)));
   co_return pack_inspection_json(inspection);
 }
 

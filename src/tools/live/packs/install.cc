@@ -58,9 +58,8 @@ Task<ToolOutcome> LiveTools::pack_install(PackInstallArgs args) {
     install = install_from_url(client, args.group_id, std::move(cid), std::move(remote->url));
   } else {
     auto& local = std::get<PackInstallSource::LocalFile>(args.source.variant);
-    auto file = co_await open_local_file(std::move(local.file_path));
-    if (!file) co_return error_result(ToolError::InvalidArgs, std::move(file).error());
-    install = install_from_file(client, args.group_id, std::move(cid), *std::move(file));
+    ASSIGN_OR_CO_RETURN(auto file, co_await open_local_file(std::move(local.file_path)));
+    install = install_from_file(client, args.group_id, std::move(cid), std::move(file));
   }
 
   ASSIGN_OR_CO_RETURN(const auto installed, co_await std::move(install));
