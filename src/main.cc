@@ -53,10 +53,11 @@ IoResult<McpServer> build_server(const Args& args) {
                                        args.allow_roots);
 }
 
-/// Ends the process without tearing anything down: nothing is left to write, and a host that has
-/// closed our input expects us gone.
+/// Ends the process without tearing anything down: nothing but waiting diagnostics is left to
+/// write, and a host that has closed our input expects us gone.
 [[noreturn]] void exit_with(const IoResult<void>& outcome) {
   if (!outcome) diagnostic(outcome.error().message);
+  flush_diagnostics();
   std::quick_exit(outcome ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
