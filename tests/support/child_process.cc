@@ -56,15 +56,22 @@ std::vector<char*> c_strings(const std::vector<std::string>& strings) {
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& command, const Environment& environment,
-                           const Path& directory)
-    : errors_(checked(::memfd_create("stderr", MFD_CLOEXEC))) {
+                           const Path& directory, Errors errors)
+    : errors_in_pipe_(errors == Errors::ToPipe) {
   std::signal(SIGPIPE, SIG_IGN);
   FileDescriptor its_input;
   FileDescriptor its_output;
+  FileDescriptor its_errors;
   std::tie(its_input, input_) = make_pipe();
   std::tie(output_, its_output) = make_pipe();
   checked(::fcntl(input_.get(), F_SETFL, O_NONBLOCK));
-  checked(::fcntl(errors_.get(), F_SETFL, O_APPEND));
+  if (errors_in_pipe_) {
+    std::tie(errors_, its_errors) = make_pipe();
+    checked(::fcntl(errors_.get(), F_SETFL, O_NONBLOCK));
+  } else {
+    errors_ = FileDescriptor(checked(::memfd_create("stderr", MFD_CLOEXEC)));
+    checked(::fcntl(errors_.get(), F_SETFL, O_APPEND));
+  }
   const auto variables = changed_environment(environment);
   const auto argv = c_strings(command);
   const auto envp = c_strings(variables);
@@ -75,7 +82,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& command, const Enviro
   std::signal(SIGPIPE, SIG_DFL);
   ::dup2(its_input.get(), STDIN_FILENO);
   ::dup2(its_output.get(), STDOUT_FILENO);
-  ::dup2(errors_.get(), STDERR_FILENO);
+  ::dup2(errors_in_pipe_ ? its_errors.get() : errors_.get(), STDERR_FILENO);
   if (directory.empty() || ::chdir(directory.c_str()) == 0) {
     ::execvpe(argv[0], argv.data(), envp.data());
   }
@@ -115,6 +122,15 @@ std::string ChildProcess::read_rest() {
 }
 
 std::string ChildProcess::errors() const {
+  if (errors_in_pipe_) {
+    std::array<char, 65536> buffer;
+    ssize_t count = 0;
+    while ((count = ::read(errors_.get(), buffer.data(), buffer.size())) > 0) {
+      piped_errors_.append(buffer.data(), count);
+    }
+    if (count < 0 && errno != EAGAIN) throw std::system_error(errno, std::generic_category());
+    return piped_errors_;
+  }
   std::string text(errors_.metadata()->st_size, '\0');
   errors_.read_exact_at(text, 0).value();
   return text;

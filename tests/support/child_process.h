@@ -19,8 +19,12 @@ class ChildProcess {
   /// Changes to the test's own environment; nullopt takes a variable away.
   using Environment = std::map<std::string, std::optional<std::string>>;
 
+  /// Where standard error goes: to a file that takes it all, or to a pipe that holds what fits
+  /// until errors() reads it.
+  enum class Errors { ToFile, ToPipe };
+
   ChildProcess(const std::vector<std::string>& command, const Environment& environment = {},
-               const Path& directory = {});
+               const Path& directory = {}, Errors errors = Errors::ToFile);
   ChildProcess(const ChildProcess&) = delete;
   ~ChildProcess();
 
@@ -37,7 +41,7 @@ class ChildProcess {
   /// Standard output from here to its end.
   std::string read_rest();
 
-  /// All that has been written to standard error so far.
+  /// All that has been written to standard error so far. Empties a pipe, without waiting.
   std::string errors() const;
 
   void kill(int signal) const;
@@ -53,6 +57,8 @@ class ChildProcess {
   FileDescriptor input_;
   FileDescriptor output_;
   FileDescriptor errors_;
+  bool errors_in_pipe_;
+  mutable std::string piped_errors_;
   std::string unread_;
 };
 

@@ -24,8 +24,8 @@ Json json_from(std::string_view text) {
 const Path ServerProcess::PROGRAM = PROGRAM_DIRECTORY "/corvenna-mcp";
 
 ServerProcess::ServerProcess(std::vector<std::string> arguments, const Environment& environment,
-                             const Path& directory)
-    : ChildProcess(with_program(std::move(arguments)), environment, directory) {}
+                             const Path& directory, Errors errors)
+    : ChildProcess(with_program(std::move(arguments)), environment, directory, errors) {}
 
 ServerProcess::~ServerProcess() {
   EXPECT_THAT(errors(), Not(testing::ContainsRegex("Sanitizer|runtime error:")));

@@ -19,7 +19,7 @@ class ServerProcess : public ChildProcess {
   static const Path PROGRAM;
 
   explicit ServerProcess(std::vector<std::string> arguments, const Environment& environment = {},
-                         const Path& directory = {});
+                         const Path& directory = {}, Errors errors = Errors::ToFile);
 
   /// Fails the test on a sanitizer's report, and shows standard error if the test has failed.
   ~ServerProcess();

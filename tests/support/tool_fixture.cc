@@ -44,11 +44,13 @@ void ToolFixture::restart() {
   server->initialize();
 }
 
-void ToolFixture::launch(std::vector<std::string> arguments) {
+void ToolFixture::launch(std::vector<std::string> arguments, ChildProcess::Errors errors) {
   arguments.insert(arguments.end(), {"--config-dir", config.path(), "--allow-root", root.path()});
-  server.emplace(std::move(arguments), ChildProcess::Environment{{"CORVENNA_AUDIENCE_DID",
-                                                                  to_string(test_signer(2).did())},
-                                                                 {"TMPDIR", staging.path()}});
+  server.emplace(
+      std::move(arguments),
+      ChildProcess::Environment{{"CORVENNA_AUDIENCE_DID", to_string(test_signer(2).did())},
+                                {"TMPDIR", staging.path()}},
+      Path(), errors);
 }
 
 void ToolFixture::expect_exchanges(std::initializer_list<Exchange> exchanges) {

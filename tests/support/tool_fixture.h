@@ -46,7 +46,8 @@ class ToolFixture : public testing::Test {
   void restart();
 
   /// As restart(), with `arguments` in place of the endpoint, and without the handshake.
-  void launch(std::vector<std::string> arguments);
+  void launch(std::vector<std::string> arguments,
+              ChildProcess::Errors errors = ChildProcess::Errors::ToFile);
 
   void expect_exchanges(std::initializer_list<Exchange> exchanges);
   void expect_refusals(std::initializer_list<Refusal> refusals);
