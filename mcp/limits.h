@@ -14,4 +14,9 @@ inline constexpr std::size_t MAX_BATCH_LENGTH = 4096;
 /// for a simple client that writes a few thousand requests before it reads the first answer.
 inline constexpr std::size_t MAX_UNSENT_BYTES = 16 << 20;
 
+/// No request of a stdio client is taken up while this many of its tool calls run. Each holds a
+/// little memory, and a reply waiting at the node some more: this bounds them all, while leaving
+/// room beside two thousand calls that a node has stalled.
+inline constexpr std::size_t MAX_RUNNING_CALLS = 2048;
+
 }  // namespace corvenna::mcp

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "mcp/answer.h"
+#include "mcp/limits.h"
 
 namespace corvenna::mcp {
 
@@ -18,8 +19,13 @@ class RunningCalls::Registration {
   Registration(const Registration&) = delete;
 
   ~Registration() {
-    const std::scoped_lock lock(owner_->mutex_);
-    owner_->calls_.erase(entry_);
+    bool was_full = false;
+    {
+      const std::scoped_lock lock(owner_->mutex_);
+      was_full = owner_->calls_.size() >= MAX_RUNNING_CALLS;
+      owner_->calls_.erase(entry_);
+    }
+    if (was_full) owner_->room_.notify();
   }
 
   const RequestId& id() const { return entry_->first; }
@@ -61,6 +67,15 @@ void RunningCalls::abort_all() {
   const std::scoped_lock lock(mutex_);
   if (std::exchange(aborted_, true)) return;
   for (const auto& [id, call] : calls_) call.task.abort();
+}
+
+bool RunningCalls::is_full() {
+  const std::scoped_lock lock(mutex_);
+  return calls_.size() >= MAX_RUNNING_CALLS;
+}
+
+Task<> RunningCalls::wait_for_room() {
+  while (is_full()) co_await room_.wait();
 }
 
 // No other wait may follow the handler's: in an aborted task it would unwind and lose the answer.

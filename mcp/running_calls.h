@@ -8,6 +8,7 @@
 #include "mcp/handler.h"
 #include "mcp/message.h"
 #include "mcp/reply.h"
+#include "mcp/wakeup.h"
 
 namespace corvenna::mcp {
 
@@ -16,7 +17,7 @@ namespace corvenna::mcp {
 class RunningCalls : public std::enable_shared_from_this<RunningCalls> {
  public:
   RunningCalls(ServerHandler& handler, Strand neighbour)
-      : handler_(handler), neighbour_(std::move(neighbour)) {}
+      : handler_(handler), neighbour_(std::move(neighbour)), room_(neighbour_) {}
 
   /// Starts a call, which adds its answer to `reply`. Several may have the same id.
   void start(RequestId id, std::string name, Json arguments, std::shared_ptr<Reply> reply);
@@ -26,6 +27,12 @@ class RunningCalls : public std::enable_shared_from_this<RunningCalls> {
 
   /// Aborts every call, and any that starts later. One that comes to an end all the same answers.
   void abort_all();
+
+  /// Whether MAX_RUNNING_CALLS are running.
+  bool is_full();
+
+  /// Waits until is_full() no longer holds. One task of the neighbour's strand at a time.
+  Task<> wait_for_room();
 
  private:
   struct Call {
@@ -38,6 +45,7 @@ class RunningCalls : public std::enable_shared_from_this<RunningCalls> {
 
   ServerHandler& handler_;
   Strand neighbour_;
+  Wakeup room_;
   std::mutex mutex_;
   std::multimap<RequestId, Call> calls_;
   bool aborted_ = false;

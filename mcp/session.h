@@ -28,6 +28,10 @@ class Session {
   /// in it have ended. The error says why the handshake failed, which is the end of the session.
   std::expected<void, std::string> receive(Payload payload, Deliver deliver);
 
+  /// Whether so many tool calls run that no more requests should be read; see RunningCalls.
+  bool is_busy() const { return calls_->is_full(); }
+  Task<> wait_until_not_busy() const { return calls_->wait_for_room(); }
+
   /// Aborts the tool calls. Those that need not wait for anything still answer.
   void close() { calls_->abort_all(); }
 

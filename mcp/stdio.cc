@@ -63,7 +63,10 @@ class RequestReader {
 
  private:
   Task<std::optional<LineSplitter::Line>> next_line() {
-    if (outlet_->writer().is_congested()) co_await outlet_->writer().wait_for_room();
+    while (outlet_->writer().is_congested() || session_.is_busy()) {
+      if (outlet_->writer().is_congested()) co_await outlet_->writer().wait_for_room();
+      if (session_.is_busy()) co_await session_.wait_until_not_busy();
+    }
     while (true) {
       if (const auto line = lines_.next(unread_)) co_return line;
       if (input_ended_) co_return std::nullopt;

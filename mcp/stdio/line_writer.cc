@@ -7,6 +7,12 @@
 
 namespace corvenna::mcp {
 
+LineWriter::~LineWriter() {
+  const std::scoped_lock lock(mutex_);
+  closed_ = true;
+  steer_replies();
+}
+
 void LineWriter::send(std::string line) {
   line += '\n';
   {
@@ -14,6 +20,7 @@ void LineWriter::send(std::string line) {
     if (closed_) return;
     if (std::exchange(writing_, true)) {
       queued_ += line;
+      steer_replies();
       return;
     }
   }
@@ -50,6 +57,7 @@ std::string LineWriter::take_queued() {
   std::string lines = std::exchange(queued_, {});
   writing_ = !lines.empty();
   const bool done = finished_ && !writing_;
+  steer_replies();
   lock.unlock();
 
   if (lines.size() >= MAX_UNSENT_BYTES) room_.notify();
@@ -69,6 +77,7 @@ void LineWriter::close() {
   {
     const std::scoped_lock lock(mutex_);
     closed_ = true;
+    steer_replies();
   }
   done_.notify();
 }
@@ -76,6 +85,18 @@ void LineWriter::close() {
 bool LineWriter::is_congested() {
   const std::scoped_lock lock(mutex_);
   return queued_.size() >= MAX_UNSENT_BYTES;
+}
+
+// Whatever is queued after a close is never written, so it holds nothing back.
+void LineWriter::steer_replies() {
+  const bool congested = !closed_ && queued_.size() >= MAX_UNSENT_BYTES;
+  if (congested == holding_replies_) return;
+  holding_replies_ = congested;
+  if (congested) {
+    replies_->hold();
+  } else {
+    replies_->let_go();
+  }
 }
 
 bool LineWriter::is_done() {

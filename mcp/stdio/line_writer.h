@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/reply_gate.h"
 #include "base/task.h"
 #include "mcp/stdio/streams.h"
 #include "mcp/wakeup.h"
@@ -12,12 +13,20 @@
 namespace corvenna::mcp {
 
 /// Writes whole lines for any number of threads. While the output is free the sender writes its
-/// line itself; the lines that come meanwhile go out together. Must be owned by a shared_ptr.
-/// Only tasks on `strand` may wait, one at a time for each purpose.
+/// line itself; the lines that come meanwhile go out together. While it is congested, the replies
+/// of remote calls are held back at the node, so the answers that they would make wait there and
+/// not here. Must be owned by a shared_ptr. Only tasks on `strand` may wait, one at a time for each
+/// purpose.
 class LineWriter : public std::enable_shared_from_this<LineWriter> {
  public:
   LineWriter(const Strand& strand, int fd)
-      : strand_(strand), output_(strand, fd), room_(strand), done_(strand) {}
+      : strand_(strand),
+        output_(strand, fd),
+        room_(strand),
+        done_(strand),
+        replies_(ReplyGate::of(strand)) {}
+  LineWriter(const LineWriter&) = delete;
+  ~LineWriter();
 
   /// Adds the newline, and never waits.
   void send(std::string line);
@@ -48,16 +57,21 @@ class LineWriter : public std::enable_shared_from_this<LineWriter> {
   bool is_done();
   bool is_finished();
 
+  /// Holds the replies back or lets them go, as the queue has become. Called under the lock.
+  void steer_replies();
+
   Strand strand_;
   OutputStream output_;
   Wakeup room_;
   Wakeup done_;
+  const std::shared_ptr<ReplyGate> replies_;
 
   std::mutex mutex_;
   std::string queued_;
   bool writing_ = false;
   bool finished_ = false;
   bool closed_ = false;
+  bool holding_replies_ = false;
 };
 
 }  // namespace corvenna::mcp

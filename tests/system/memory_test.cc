@@ -1,4 +1,7 @@
+#include <atomic>
+#include <map>
 #include <set>
+#include <thread>
 
 #include "corvenna/v1/goal.pb.h"
 #include "mcp/limits.h"
@@ -37,6 +40,69 @@ TEST_F(MemoryTest, AClientThatStopsReadingIsNoLongerListenedTo) {
     ASSERT_EQ(ids.erase(response.at("id").get<int>()), 1);
     ASSERT_EQ(title_in(response.at("result")).size(), TITLE_SIZE);
   }
+  expect_silent_exit();
+}
+
+/// Answers goals_upsert with the title that was sent, made `size` bytes long.
+ScriptedNode::Responder echo_padded(std::size_t size) {
+  return [size](const NodeCall& call) {
+    v1::UpsertGoalRequest request;
+    for (const Bytes& bytes : call.received().requests) request.ParseFromString(bytes);
+    v1::GoalInfo goal;
+    goal.set_title(request.title() + std::string(size - request.title().size(), '.'));
+    call.reply(goal);
+  };
+}
+
+TEST_F(MemoryTest, AClientThatReadsNothingGetsEveryAnswerOnceItReads) {
+  // More calls than may run at once. A sanitizer's build would take minutes over the full size.
+  constexpr std::size_t CALLS = 2 * mcp::MAX_RUNNING_CALLS;
+  constexpr std::size_t TITLE_SIZE = MEMORY_IS_MEASURABLE ? MIB / 4 : MIB / 64;
+  node.always(echo_padded(TITLE_SIZE));
+  node.stop_recording();
+
+  // The requests go as fast as the server takes them, while nothing is read.
+  std::atomic<int> first_id = 0;
+  std::jthread sender([&] {
+    first_id = start_upsert("0");
+    for (std::size_t call = 1; call < CALLS; ++call) start_upsert(std::to_string(call));
+  });
+  std::size_t seen = 0;
+  while (soon([&] { return node.call_count() > seen; })) seen = node.call_count();
+  EXPECT_LT(seen, CALLS) << "every request was taken up";
+
+  for (std::size_t count = 0; count < CALLS; ++count) {
+    const Json response = server->receive();
+    const auto id = response.at("id").get<int>();
+    const std::string title = title_in(response.at("result"));
+    ASSERT_EQ(title.size(), TITLE_SIZE) << to_compact_json(response).substr(0, 400);
+    ASSERT_EQ(title.substr(0, title.find('.')), std::to_string(id - first_id));
+  }
+  sender.join();
+  if (MEMORY_IS_MEASURABLE) EXPECT_LT(peak_resident_bytes(server->pid()), 256 * MIB);
+  expect_silent_exit();
+}
+
+TEST_F(MemoryTest, LargeRepliesAtOnceAllArrive) {
+  constexpr std::size_t CALLS = MEMORY_IS_MEASURABLE ? 200 : 40;
+  constexpr std::size_t TITLE_SIZE = 3 * MIB;
+  node.always(echo_padded(TITLE_SIZE));
+  node.stop_recording();
+
+  std::map<int, std::string> titles;
+  for (std::size_t call = 0; call < CALLS; ++call) {
+    titles[start_upsert(std::to_string(call))] = std::to_string(call);
+  }
+  while (!titles.empty()) {
+    const Json response = server->receive();
+    const auto expected = titles.extract(response.at("id").get<int>());
+    ASSERT_TRUE(expected);
+    const std::string title = title_in(response.at("result"));
+    ASSERT_EQ(title.size(), TITLE_SIZE) << to_compact_json(response).substr(0, 400);
+    ASSERT_EQ(title.substr(0, title.find('.')), expected.mapped());
+  }
+  // Twice what the replies take together.
+  if (MEMORY_IS_MEASURABLE) EXPECT_LT(peak_resident_bytes(server->pid()), 1200 * MIB);
   expect_silent_exit();
 }
 

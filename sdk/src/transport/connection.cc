@@ -91,6 +91,8 @@ grpc::ChannelArguments channel_arguments() {
   // GrpcCall checks the size. gRPC's own refusal could not be told from a node's.
   arguments.SetMaxReceiveMessageSize(-1);
   arguments.SetResourceQuota(buffer_quota());
+  arguments.SetInt(GRPC_ARG_HTTP2_BDP_PROBE, 0);
+  arguments.SetInt(GRPC_ARG_HTTP2_STREAM_LOOKAHEAD_BYTES, 8 << 10);
   return arguments;
 }
 

@@ -24,9 +24,10 @@ Status too_large(std::size_t size) {
 
 }  // namespace
 
-GrpcCall::GrpcCall(std::shared_ptr<CompletionQueue> queue, std::shared_ptr<grpc::Channel> channel,
-                   const CallHead& head)
+GrpcCall::GrpcCall(std::shared_ptr<CompletionQueue> queue, std::shared_ptr<ReplyGate> gate,
+                   std::shared_ptr<grpc::Channel> channel, const CallHead& head)
     : queue_(std::move(queue)),
+      gate_(std::move(gate)),
       path_(fmt::format("/corvenna.v1.{}/{}", head.rpc.service, head.rpc.method)) {
   if (head.invocation) context_.AddMetadata("ucan-invocation-bin", Bytes(*head.invocation));
   stream_ = grpc::GenericStub(std::move(channel)).PrepareCall(&context_, path_, queue_->get());
@@ -65,11 +66,13 @@ void GrpcCall::read_message() {
 
 void GrpcCall::read_answer() {
   read_to_end_ = true;
-  read_message();
+  // The head comes with the message, and says that it is there without taking it in.
+  if (begin_read()) stream_->ReadInitialMetadata(then(&GrpcCall::on_answer_head));
 }
 
 Task<StatusResult<std::optional<Bytes>>> GrpcCall::wait_until_read() {
   co_await wait(Awaited::Read);
+  const ReplyGate::Place taken_in = std::move(place_);
   if (status_ && status_->code != StatusCode::Ok) co_return std::unexpected(*status_);
   if (!message_.Valid()) co_return std::nullopt;
   Bytes message = to_bytes(message_);
@@ -116,6 +119,16 @@ void GrpcCall::on_written(bool ok) {
 void GrpcCall::on_head(bool ok) {
   if (ok && !grpc_call_is_trailers_only(context_.c_call())) return end_read();
   stream_->Finish(&incoming_status_, then(&GrpcCall::on_status));
+}
+
+void GrpcCall::on_answer_head(bool ok) {
+  if (!ok || grpc_call_is_trailers_only(context_.c_call())) {
+    return stream_->Finish(&incoming_status_, then(&GrpcCall::on_status));
+  }
+  gate_->enter([self = shared_from_this()](ReplyGate::Place place) {
+    self->place_ = std::move(place);
+    self->stream_->Read(&self->incoming_, self->then(&GrpcCall::on_message));
+  });
 }
 
 void GrpcCall::on_message(bool ok) {

@@ -8,6 +8,7 @@
 #include <grpcpp/channel.h>
 #include <grpcpp/generic/generic_stub.h>
 
+#include "base/reply_gate.h"
 #include "sdk/src/transport/channel.h"
 #include "sdk/src/transport/completion_queue.h"
 
@@ -20,8 +21,8 @@ namespace corvenna {
 /// result. Aborting the task cancels the call and ends the wait at once.
 class GrpcCall : public CompletionQueue::Owner, public std::enable_shared_from_this<GrpcCall> {
  public:
-  GrpcCall(std::shared_ptr<CompletionQueue> queue, std::shared_ptr<grpc::Channel> channel,
-           const CallHead& head);
+  GrpcCall(std::shared_ptr<CompletionQueue> queue, std::shared_ptr<ReplyGate> gate,
+           std::shared_ptr<grpc::Channel> channel, const CallHead& head);
 
   /// Opens the call with its only request.
   void start(Bytes request);
@@ -40,7 +41,8 @@ class GrpcCall : public CompletionQueue::Owner, public std::enable_shared_from_t
   /// Reads the next message, or else the status.
   void read_message();
 
-  /// Reads to the status, keeping only the first message.
+  /// Reads to the status, keeping only the first message. The message waits at the node until the
+  /// runtime's ReplyGate lets it in, and holds its place there until wait_until_read() returns it.
   void read_answer();
 
   /// Waits for the read that was started: its message if it has one, or the call's error.
@@ -61,6 +63,7 @@ class GrpcCall : public CompletionQueue::Owner, public std::enable_shared_from_t
 
   void on_written(bool ok);
   void on_head(bool ok);
+  void on_answer_head(bool ok);
   void on_message(bool ok);
   void on_status(bool ok);
   void end_read(std::optional<Status> status = std::nullopt);
@@ -69,6 +72,7 @@ class GrpcCall : public CompletionQueue::Owner, public std::enable_shared_from_t
   void wake_if_ready();
 
   const std::shared_ptr<CompletionQueue> queue_;
+  const std::shared_ptr<ReplyGate> gate_;
   const std::string path_;
   grpc::ClientContext context_;
   std::unique_ptr<grpc::GenericClientAsyncReaderWriter> stream_;
@@ -78,6 +82,7 @@ class GrpcCall : public CompletionQueue::Owner, public std::enable_shared_from_t
   grpc::ByteBuffer incoming_;
   grpc::Status incoming_status_;
   grpc::ByteBuffer message_;
+  ReplyGate::Place place_;
 
   std::mutex mutex_;
   bool reading_ = false;

@@ -99,8 +99,8 @@ class GrpcChannel : public Channel {
 
  private:
   OwnedCall prepare(const Strand& strand, const CallHead& head) {
-    return OwnedCall(
-        std::make_shared<GrpcCall>(CompletionQueue::of(strand), connection_->channel(), head));
+    return OwnedCall(std::make_shared<GrpcCall>(CompletionQueue::of(strand), ReplyGate::of(strand),
+                                                connection_->channel(), head));
   }
 
   const std::unique_ptr<Connection> connection_;
