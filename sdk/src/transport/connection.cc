@@ -75,6 +75,7 @@ const grpc::ResourceQuota& buffer_quota() {
 
 grpc::ChannelArguments channel_arguments() {
   constexpr int MAX_METADATA_SIZE = 64 << 10;
+  constexpr int WINDOW_OF_A_WAITING_REPLY = 8 << 10;
 
   grpc::ChannelArguments arguments;
   // The retry filter aborts the process on trailers without a status.
@@ -91,8 +92,10 @@ grpc::ChannelArguments channel_arguments() {
   // GrpcCall checks the size. gRPC's own refusal could not be told from a node's.
   arguments.SetMaxReceiveMessageSize(-1);
   arguments.SetResourceQuota(buffer_quota());
+  // A reply that the ReplyGate holds back keeps only this much in gRPC until it is read; one that
+  // is read opens its window to its whole size. The probe would widen every call's window.
   arguments.SetInt(GRPC_ARG_HTTP2_BDP_PROBE, 0);
-  arguments.SetInt(GRPC_ARG_HTTP2_STREAM_LOOKAHEAD_BYTES, 8 << 10);
+  arguments.SetInt(GRPC_ARG_HTTP2_STREAM_LOOKAHEAD_BYTES, WINDOW_OF_A_WAITING_REPLY);
   return arguments;
 }
 
