@@ -84,8 +84,9 @@ TEST_F(MemoryTest, AClientThatReadsNothingGetsEveryAnswerOnceItReads) {
 }
 
 TEST_F(MemoryTest, LargeRepliesAtOnceAllArrive) {
+  // More calls than replies are read at once; a sanitizer's build takes smaller ones.
   constexpr std::size_t CALLS = MEMORY_IS_MEASURABLE ? 200 : 40;
-  constexpr std::size_t TITLE_SIZE = 3 * MIB;
+  constexpr std::size_t TITLE_SIZE = MEMORY_IS_MEASURABLE ? 3 * MIB : MIB / 2;
   node.always(echo_padded(TITLE_SIZE));
   node.stop_recording();
 
