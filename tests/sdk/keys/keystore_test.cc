@@ -13,6 +13,7 @@
 #include "tests/support/failing_syscall.h"
 #include "tests/support/identities.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/system_reason.h"
 
 namespace corvenna {
 namespace {
@@ -82,7 +83,7 @@ TEST_F(KeystoreTest, FailsAtOnceOnWhatIsNoFile) {
 
   std::filesystem::remove(path);
   std::filesystem::create_directory(path);
-  EXPECT_EQ(failure().message, "keystore " + path.native() + ": Is a directory (os error 21)");
+  EXPECT_THAT(failure().message, with_system_reason("keystore " + path.native() + ": "));
 
   std::filesystem::remove(path);
   std::filesystem::create_symlink("nowhere", path);

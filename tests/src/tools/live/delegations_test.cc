@@ -4,6 +4,7 @@
 #include "base/hex.h"
 #include "corvenna/v1/goal.pb.h"
 #include "corvenna/v1/possession.pb.h"
+#include "tests/support/system_reason.h"
 #include "tests/support/tool_fixture.h"
 
 namespace corvenna {
@@ -94,11 +95,14 @@ TEST_F(DelegationToolsTest, ReportsABadChallengeAndAGrantThatCannotBeStored) {
                R"(32 bytes", details: b"", metadata: {})");
   EXPECT_EQ(node.call_count(), 1);
 
+  // An empty CID names the directory itself, which the system refuses for a reason of its choosing.
   challenge(32);
   grant({});
-  expect_error(server->call("prove_possession", PROVE_HELLO), "server",
-               "possession succeeded but persisting the grant failed: "
-               "Not a directory (os error 20)");
+  const Json refused = server->call("prove_possession", PROVE_HELLO);
+  const std::string message = refused.at("structuredContent").value("message", "");
+  EXPECT_THAT(message,
+              with_system_reason("possession succeeded but persisting the grant failed: "));
+  expect_error(refused, "server", message);
   EXPECT_THAT(stored(), IsEmpty());
 }
 
