@@ -1,6 +1,11 @@
 #include <sys/resource.h>
 
+#include <array>
 #include <filesystem>
+
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 #include "tests/sdk/transport/transport_fixture.h"
 #include "tests/support/raw_node.h"
@@ -10,6 +15,16 @@ namespace {
 
 std::ptrdiff_t thread_count() {
   return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
+}
+
+/// A sanitizer starts its symbolizer, a process of its own behind a new pair of descriptors, when
+/// it first has to name a function, as it must to match a suppression. Without descriptors it
+/// could not: it would say so on standard error, and match by library names alone.
+void start_symbolizer() {
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  std::array<char, 256> name{};
+  __sanitizer_symbolize_pc(__builtin_return_address(0), "%f", name.data(), name.size());
+#endif
 }
 
 class LifetimeTest : public TransportFixture {
@@ -127,6 +142,7 @@ TEST_F(StartDeathTest, AFirstCallWithoutDescriptorsFailsAndALaterOneWorks) {
     const RawNode node({Frame::head(), Frame::message(goal("up").SerializeAsString()),
                         Frame::headers({{"grpc-status", "0"}}).last()});
     Transport transport({node.address()}, QUICK_RETRIES);
+    start_symbolizer();
     const rlimit few{64, 64};
     ::setrlimit(RLIMIT_NOFILE, &few);
     std::vector<FileDescriptor> hoard;
