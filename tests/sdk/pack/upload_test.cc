@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include <gmock/gmock.h>
 
@@ -18,11 +20,22 @@ using testing::IsEmpty;
 using testing::MatchesRegex;
 using testing::SizeIs;
 
-/// Has files staged in a directory of the test's own. Must come before any thread is started.
+/// Has files staged in a directory of the test's own, and then gives back TMPDIR as it was, set or
+/// not. Must come before any thread is started.
 struct PrivateStaging {
   PrivateStaging() { ::setenv("TMPDIR", staging.path().c_str(), 1); }
-  ~PrivateStaging() { ::setenv("TMPDIR", staging.path().parent_path().c_str(), 1); }
+  ~PrivateStaging() {
+    if (outer) {
+      ::setenv("TMPDIR", outer->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
 
+  const std::optional<std::string> outer = [] {
+    const char* directory = std::getenv("TMPDIR");
+    return directory != nullptr ? std::optional<std::string>(directory) : std::nullopt;
+  }();
   const ScratchDirectory sources;
   const ScratchDirectory staging;
 };
