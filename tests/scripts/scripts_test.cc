@@ -1,4 +1,5 @@
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 
 #include <gmock/gmock.h>
@@ -106,6 +107,69 @@ TEST_F(ScriptsTest, RunPassesOnHelpAndTheExitStatus) {
   EXPECT_THAT(help.errors(), Not(HasSubstr("stand-in")));
 
   EXPECT_EQ(start({"run", "--nonsense"}).wait(), 2);
+}
+
+/// Copies of the set-up and build scripts in a project of a few lines, where programs that a test
+/// must not run for real are replaced by scripts in fakes/, ahead of the rest of PATH.
+class ScratchProjectTest : public testing::Test {
+ protected:
+  ScratchProjectTest() {
+    const Path source = Path(SCRIPT_DIRECTORY).parent_path();
+    for (const char* name :
+         {"scripts/build", "scripts/configure", "scripts/setup", "CMakePresets.json"}) {
+      std::filesystem::create_directories((project / name).parent_path());
+      std::filesystem::copy_file(source / name, project / name);
+    }
+  }
+
+  void fake(const std::string& program, std::string_view script) const {
+    project.write("fakes/" + program, "#!/bin/sh\n" + std::string(script), 0755);
+  }
+
+  /// Runs `command` in the project. A program named without a directory is looked for on the
+  /// test's own PATH.
+  ChildProcess run(const std::vector<std::string>& command) const {
+    const char* path = std::getenv("PATH");
+    return {command,
+            {{"PATH", (project / "fakes").string() + ":" + (path != nullptr ? path : "/usr/bin")},
+             {"HOME", project.path()}},
+            project.path()};
+  }
+
+  ScratchDirectory project;
+};
+
+/// On a machine without its build tool, `cmake -B build` fails but leaves a cache that holds the
+/// settings it was given.
+TEST_F(ScratchProjectTest, BuildKeepsTheAudienceDidThatWasAskedFor) {
+  project.write("scripts/setup", "#!/bin/sh\n", 0755);
+  project.write("CMakeLists.txt", R"(cmake_minimum_required(VERSION 3.25)
+project(fixture LANGUAGES NONE)
+set(CORVENNA_AUDIENCE_DID "did:key:zPlaceholder" CACHE STRING "")
+add_custom_target(programs COMMAND ${CMAKE_COMMAND} -E echo ${CORVENNA_AUDIENCE_DID} > did)
+)");
+  const auto built_in = [&] {
+    std::ifstream file(project / "build/did");
+    std::string did;
+    file >> did;
+    return did;
+  };
+
+  auto without_make = run({"cmake", "-B", "build", "-G", "Ninja",
+                           "-DCMAKE_MAKE_PROGRAM=" + (project / "nowhere").string(),
+                           "-DCORVENNA_AUDIENCE_DID=did:key:zAsked"});
+  ASSERT_NE(without_make.wait(), 0);
+  ASSERT_TRUE(std::filesystem::exists(project / "build/CMakeCache.txt"));
+  auto build = run({"scripts/build"});
+  ASSERT_EQ(build.wait(), 0) << build.errors();
+  EXPECT_EQ(built_in(), "did:key:zAsked");
+
+  auto changed = run({"scripts/build", "-DCORVENNA_AUDIENCE_DID=did:key:zChanged"});
+  ASSERT_EQ(changed.wait(), 0) << changed.errors();
+  EXPECT_EQ(built_in(), "did:key:zChanged");
+  auto again = run({"scripts/build"});
+  ASSERT_EQ(again.wait(), 0) << again.errors();
+  EXPECT_EQ(built_in(), "did:key:zChanged");
 }
 
 }  // namespace
