@@ -172,5 +172,34 @@ add_custom_target(programs COMMAND ${CMAKE_COMMAND} -E echo ${CORVENNA_AUDIENCE_
   EXPECT_EQ(built_in(), "did:key:zChanged");
 }
 
+TEST_F(ScratchProjectTest, SetupSaysWhatItInstallsAndWhyBeforeAskingForRootAndShowsProgress) {
+  fake("dpkg-query", "");
+  fake("sudo",
+       R"(case $1 in -n) exit 1 ;; -v) echo "[sudo] password" >&2; exit ;; esac; exec "$@")");
+  fake("apt-get", R"(echo "apt-get $1" >&2
+[ "$1" = update ] && exit
+printf 'dlstatus:1:0.0000:Retrieving\ndlstatus:2:55.1:Retrieving\ndlstatus:2:100.0:Retrieving\n'
+printf 'Unpacking jq ...\npmstatus:jq:0.0:Unpacking\npmstatus:jq:48.5:Unpacking\n'
+printf 'pmstatus:jq:92.3:Installed\n')");
+
+  auto setup = run({"scripts/setup", "lint"});
+  EXPECT_EQ(setup.read_rest(), "");
+  EXPECT_EQ(setup.wait(), 0) << setup.errors();
+  // Only a user who is not root is asked for a password, and it must follow the announcement.
+  const std::string errors = setup.errors();
+  const size_t announced = errors.find(
+      "setup: to build the server and check its code, these Debian packages and those they need "
+      "will be installed");
+  ASSERT_NE(announced, std::string::npos) << errors;
+  EXPECT_LT(announced, errors.find("[sudo] password"));
+  EXPECT_LT(announced, errors.find("apt-get"));
+  EXPECT_THAT(errors.substr(announced, errors.find('\n', announced) - announced),
+              HasSubstr(" clang-19 "));
+  EXPECT_THAT(errors, HasSubstr("apt-get update\napt-get install\n"
+                                "setup: downloading: 0% 50% 100%\n"
+                                "setup: installing: 0% 40% 90%\n"
+                                "setup: the packages are installed\n"));
+}
+
 }  // namespace
 }  // namespace corvenna
