@@ -201,5 +201,38 @@ printf 'pmstatus:jq:92.3:Installed\n')");
                                 "setup: the packages are installed\n"));
 }
 
+/// npm's messages as its releases write them, and whether they mean an untrusted certificate.
+TEST_F(ScratchProjectTest, SetupNamesTheFixWhenNpmDistrustsTheRegistrysCertificate) {
+  fake("dpkg-query", R"(shift 3; for package; do echo "installed $package"; done)");
+  fake("node", "echo v20.0.0");
+  project.write("tests/clients/package-lock.json", "{}");
+  const struct {
+    std::string_view npm_says;
+    bool certificate;
+  } cases[] = {
+      {"npm ERR! code SELF_SIGNED_CERT_IN_CHAIN\n"
+       "npm ERR! request to https://registry.invalid/ajv failed, reason: self-signed "
+       "certificate in certificate chain",
+       true},
+      {"npm error code UNABLE_TO_GET_ISSUER_CERT_LOCALLY", true},
+      {"npm error code ENOTFOUND", false},
+  };
+  for (const auto& [npm_says, certificate] : cases) {
+    SCOPED_TRACE(npm_says);
+    fake("npm", "cat >&2 <<'EOF'\n" + std::string(npm_says) + "\nEOF\nexit 1");
+    auto setup = run({"scripts/setup", "test"});
+    EXPECT_EQ(setup.wait(), 1);
+    EXPECT_THAT(setup.errors(), HasSubstr(std::string(npm_says) + "\n"));
+    if (certificate) {
+      EXPECT_THAT(setup.errors(), HasSubstr("A proxy that intercepts TLS is the usual cause"));
+      EXPECT_THAT(setup.errors(), HasSubstr("NODE_EXTRA_CA_CERTS"));
+    } else {
+      EXPECT_THAT(setup.errors(), Not(HasSubstr("certificate")));
+    }
+    // Else the next run would take the clients for installed.
+    EXPECT_FALSE(std::filesystem::exists(project / "tests/clients/node_modules/.installed-lock"));
+  }
+}
+
 }  // namespace
 }  // namespace corvenna
