@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/rfc7230.hpp>
 #include <fmt/format.h>
 
 #include "mcp/http/exchange.h"
@@ -46,6 +47,21 @@ std::optional<std::string> authority_of(std::string_view target) {
   if (target.starts_with('/') || scheme_end == std::string_view::npos) return std::nullopt;
   target.remove_prefix(scheme_end + 3);
   return std::string(target.substr(0, target.find_first_of("/?#")));
+}
+
+/// Whether the end of the body can be found. Only chunks are known, and a body framed in another
+/// way cannot be told from the request that follows it (RFC 9112, 6.3). Beast has already refused a
+/// request with both a length and codings.
+bool has_known_framing(const Parser& parser) {
+  std::size_t codings = 0;
+  bool has_field = false;
+  for (const auto& field : parser.get()) {
+    if (field.name() != http::field::transfer_encoding) continue;
+    has_field = true;
+    const http::token_list list(field.value());
+    codings += std::distance(list.begin(), list.end());
+  }
+  return !has_field || (parser.chunked() && codings == 1);
 }
 
 RequestHead to_head(const http::request_header<>& parsed) {
@@ -109,7 +125,10 @@ class Http1 : public Protocol {
         error = http::error::header_limit;
       }
       if (error) return error;
-      if (!exchange_ && parser_->is_header_done()) begin_exchange(out);
+      if (!exchange_ && parser_->is_header_done()) {
+        if (!has_known_framing(*parser_)) return http::error::bad_transfer_encoding;
+        begin_exchange(out);
+      }
     }
     if (parser_->is_done()) {
       exchange_->respond(context_.strand, [&wakeup = context_.wakeup] { wakeup.notify(); });

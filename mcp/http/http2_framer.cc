@@ -1,6 +1,8 @@
 #include "mcp/http/http2_framer.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <new>
 #include <utility>
 #include <vector>
@@ -16,6 +18,9 @@ constexpr std::int32_t RECEIVE_WINDOW = 1 << 20;
 
 /// What HTTP/2 counts for a field besides its name and value.
 constexpr std::size_t FIELD_OVERHEAD = 32;
+
+/// Clients seldom pass over a stream. Past this many gaps, the oldest half is forgotten.
+constexpr std::size_t MAX_SKIPPED = 1024;
 
 BytesView view(const std::uint8_t* bytes, std::size_t size) {
   return {reinterpret_cast<const char*>(bytes), size};
@@ -67,6 +72,14 @@ struct Http2Framer::Callbacks {
     });
   }
 
+  static int on_begin_frame(nghttp2_session* session, const nghttp2_frame_hd* header, void* self) {
+    return guarded(self, [&](Http2Framer& framer) {
+      if (header->type != NGHTTP2_HEADERS || framer.note_head(header->stream_id)) return;
+      // Then the library reads no further frame (RFC 9113, 5.1.1).
+      check(nghttp2_session_terminate_session(session, NGHTTP2_PROTOCOL_ERROR));
+    });
+  }
+
   static int on_begin_head(nghttp2_session*, const nghttp2_frame*, void* self) {
     return guarded(self, [](Http2Framer& framer) {
       framer.head_ = {};
@@ -112,6 +125,7 @@ struct Http2Framer::Callbacks {
 
   static nghttp2_session* make_session(Http2Framer* self) {
     const auto table = make_owned(nghttp2_session_callbacks_new, nghttp2_session_callbacks_del);
+    nghttp2_session_callbacks_set_on_begin_frame_callback(table.get(), on_begin_frame);
     nghttp2_session_callbacks_set_on_begin_headers_callback(table.get(), on_begin_head);
     nghttp2_session_callbacks_set_on_header_callback(table.get(), on_field);
     nghttp2_session_callbacks_set_on_frame_recv_callback(table.get(), on_frame);
@@ -157,6 +171,23 @@ bool Http2Framer::send(Bytes& out, std::size_t enough) {
 bool Http2Framer::is_active() const {
   return nghttp2_session_want_read(session_.get()) != 0 ||
          nghttp2_session_want_write(session_.get()) != 0;
+}
+
+bool Http2Framer::note_head(StreamId id) {
+  // The library refuses a client's even stream itself.
+  if (id % 2 == 0) return true;
+  if (id > newest_stream_) {
+    if (id > newest_stream_ + 2) {
+      if (skipped_.size() == MAX_SKIPPED) {
+        skipped_.erase(skipped_.begin(), skipped_.begin() + MAX_SKIPPED / 2);
+      }
+      skipped_.emplace_back(newest_stream_ + 2, id - 2);
+    }
+    newest_stream_ = id;
+    return true;
+  }
+  const auto after = std::ranges::upper_bound(skipped_, id, {}, &Gap::first);
+  return after == skipped_.begin() || std::prev(after)->second < id;
 }
 
 void Http2Framer::submit_continue(StreamId id) {

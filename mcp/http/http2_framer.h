@@ -5,6 +5,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/bytes.h"
 #include "mcp/http/request_head.h"
@@ -59,7 +61,19 @@ class Http2Framer {
  private:
   struct Callbacks;
 
+  /// The first and the last of a run of streams.
+  using Gap = std::pair<StreamId, StreamId>;
+
+  /// Notes a head on stream `id`. False if the client had passed over that stream, which can then
+  /// never be opened: the library would ignore the head, as it may on a stream that has been
+  /// closed.
+  bool note_head(StreamId id);
+
   Observer& observer_;
+
+  // The library forgets closed streams, and cannot tell them from those that were passed over.
+  StreamId newest_stream_ = -1;
+  std::vector<Gap> skipped_;  ///< In order.
 
   // The head that is coming in. No other frame can come between its parts.
   RequestHead head_;

@@ -13,6 +13,7 @@ using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
+using namespace std::literals;
 
 class HttpConnectionTest : public HttpFixture {
  protected:
@@ -38,12 +39,39 @@ std::ptrdiff_t open_descriptors() {
   return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
 }
 
-enum class FrameType : char { Data = 0, Headers = 1, Reset = 3, Settings = 4 };
+enum class FrameType : char { Data = 0, Headers = 1, Reset = 3, Settings = 4, GoAway = 7 };
+
+constexpr char END_STREAM = 1;
+constexpr char END_HEADERS = 4;
 
 /// An HTTP/2 frame of less than 256 bytes.
 Bytes frame(FrameType type, char flags, char stream, BytesView payload) {
   const auto size = static_cast<char>(payload.size());
   return Bytes{0, 0, size, std::to_underlying(type), flags, 0, 0, 0, stream}.append(payload);
+}
+
+struct Frame {
+  FrameType type;
+  std::uint32_t stream;
+  Bytes payload;
+};
+
+/// The frames in what a server sent.
+std::vector<Frame> frames_in(BytesView bytes) {
+  constexpr std::size_t HEAD_SIZE = 9;
+  const auto number = [&](std::size_t at, std::size_t size) {
+    std::uint32_t value = 0;
+    for (const char byte : bytes.substr(at, size)) value = value << 8 | std::uint8_t(byte);
+    return value;
+  };
+  std::vector<Frame> frames;
+  while (bytes.size() >= HEAD_SIZE) {
+    const std::size_t size = number(0, 3);
+    frames.push_back(
+        {FrameType(bytes[3]), number(5, 4) & 0x7FFFFFFF, Bytes(bytes.substr(HEAD_SIZE, size))});
+    bytes.remove_prefix(std::min(bytes.size(), HEAD_SIZE + size));
+  }
+  return frames;
 }
 
 TEST_F(HttpConnectionTest, ReportsAnAddressInUse) {
@@ -69,6 +97,34 @@ TEST_F(HttpConnectionTest, ClosesAfterWhatCannotBeFollowed) {
   }
   EXPECT_THAT(say(std::string(HTTP2_PREFACE) + std::string(100, '\xFF')), Not(HasSubstr("HTTP")));
   EXPECT_EQ(client->exchange(ping()).status, 200);
+}
+
+TEST_F(HttpConnectionTest, ServesNothingAfterABodyWhoseEndItCannotFind) {
+  start(HttpVersion::Http1);
+  // If the first body were taken to be empty, this would be served as a request of its own.
+  const std::string listing = request("1", "tools/list");
+  const std::string smuggled = post_head(listing.size()) + "\r\n" + listing;
+  const int listings = handler.listings();
+  for (const std::string_view codings :
+       {"identity", "chunked, identity", "xchunked", "", "chunked, chunked", "gzip, chunked",
+        "chunked\r\nTransfer-Encoding: identity", "identity\r\nTransfer-Encoding: chunked",
+        "chunked\r\nContent-Length: 0"}) {
+    const std::string head = fmt::format(
+        "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n"
+        "Mcp-Session-Id: {}\r\nTransfer-Encoding: {}\r\n\r\n",
+        session, codings);
+    const std::string said = say(head + smuggled);
+    EXPECT_THAT(said, StartsWith("HTTP/1.1 400 ")) << codings;
+    EXPECT_EQ(said.find("HTTP/1.1", 1), std::string::npos) << codings;
+  }
+  EXPECT_EQ(handler.listings(), listings);
+
+  const std::string chunked = fmt::format("{:x}\r\n{}\r\n0\r\n\r\n", listing.size(), listing);
+  const std::string head = fmt::format(
+      "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n"
+      "Mcp-Session-Id: {}\r\nTransfer-Encoding:  CHUNKED \r\nConnection: close\r\n\r\n",
+      session);
+  EXPECT_THAT(say(head + chunked), AllOf(StartsWith("HTTP/1.1 200 "), HasSubstr("\"tools\"")));
 }
 
 TEST_F(HttpConnectionTest, AsksForTheBodyAndTakesItByteByByte) {
@@ -122,7 +178,6 @@ TEST_F(HttpConnectionTest, KeepsNoDescriptorOfAVanishedClient) {
 }
 
 TEST_F(HttpConnectionTest, RefusesAStreamRatherThanHoldEverMoreBodies) {
-  constexpr char END_HEADERS = 4;
   // POST, then the authority and the content type by their numbers in HPACK's static table.
   constexpr BytesView HEAD =
       "\x83\x01\x09localhost\x0F\x10\x10"
@@ -142,6 +197,44 @@ TEST_F(HttpConnectionTest, RefusesAStreamRatherThanHoldEverMoreBodies) {
   EXPECT_THAT(connection.receive_to_end(),
               AllOf(HasSubstr(frame(FrameType::Reset, 0, 5, refused_stream)),
                     Not(HasSubstr(frame(FrameType::Reset, 0, 3, refused_stream)))));
+}
+
+TEST_F(HttpConnectionTest, EndsTheConnectionOnAStreamThatCannotBeOpenedAnyLonger) {
+  start(HttpVersion::Http1);
+  const std::string listing = request("1", "tools/list");
+  // POST, the authority and the content type as in HPACK's static table, then the session.
+  const Bytes head =
+      "\x83\x01\x09localhost\x0F\x10\x10"
+      "application/json\0\x0E"
+      "mcp-session-id\x20"s +
+      session;
+  const struct {
+    Bytes streams;  ///< Each gets a head; the last of them decides.
+    bool is_fault;
+  } cases[] = {{{5, 3}, true}, {{1, 7, 5}, true}, {{1, 3, 1}, false}};
+
+  int listings = handler.listings();
+  for (const auto& [streams, is_fault] : cases) {
+    Bytes bytes = Bytes(HTTP2_PREFACE) + frame(FrameType::Settings, 0, 0, "");
+    for (const char stream : streams) bytes += frame(FrameType::Headers, END_HEADERS, stream, head);
+    bytes += frame(FrameType::Headers, END_HEADERS, 9, head);
+    bytes += frame(FrameType::Data, END_STREAM, 9, listing);
+    const TcpClient connection(port);
+    connection.send(bytes);
+    connection.finish_sending();
+
+    bool has_protocol_error = false;
+    bool answers = false;
+    for (const Frame& frame : frames_in(connection.receive_to_end())) {
+      has_protocol_error |=
+          frame.type == FrameType::GoAway && frame.payload.substr(4, 4) == "\0\0\0\1"sv;
+      answers |= frame.stream == 9;
+    }
+    EXPECT_EQ(has_protocol_error, is_fault) << testing::PrintToString(streams);
+    EXPECT_EQ(answers, !is_fault) << testing::PrintToString(streams);
+    if (!is_fault) ++listings;
+    EXPECT_EQ(handler.listings(), listings);
+  }
 }
 
 TEST_F(HttpConnectionTest, AnswersPingBesideThousandsOfStalledStreams) {
