@@ -64,6 +64,13 @@ bool Payload::needs_answer() const {
   });
 }
 
+bool Payload::calls_tool() const {
+  return std::ranges::any_of(messages, [](const Message& message) {
+    const auto* request = std::get_if<Request>(&message);
+    return request != nullptr && request->method == "tools/call";
+  });
+}
+
 Payload parse_payload(std::string_view text, Batches batches) try {
   auto value = parse_json(text);
   if (!value) {

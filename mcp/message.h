@@ -48,6 +48,9 @@ struct Payload {
   bool is_initialize() const;
   bool needs_answer() const;
 
+  /// Whether a tool is called, which is the one request whose answer may be long in coming.
+  bool calls_tool() const;
+
   std::vector<Message> messages;
   bool is_batch = false;
 };

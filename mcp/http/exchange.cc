@@ -29,6 +29,10 @@ void Exchange::refuse_as_too_large() {
   response_ = Response::too_large();
 }
 
+bool Exchange::may_call_tool() const {
+  return !response_ && HttpService::may_call_tool(*request_, body_);
+}
+
 void Exchange::respond(const Strand& strand, std::function<void()> on_due) {
   if (response_) return;
   auto stream = std::make_shared<EventStream>(service_.settings(), std::move(on_due));

@@ -29,6 +29,10 @@ class Exchange {
   void add_body(std::string_view bytes);
   std::size_t body_size() const { return body_.size(); }
 
+  /// Whether respond() may start a tool call, as HttpService::may_call_tool() tells. Only before
+  /// it.
+  bool may_call_tool() const;
+
   /// Acts on the request, which is whole. `on_due` is called on `strand` if a part becomes due
   /// sooner than due() has said.
   void respond(const Strand& strand, std::function<void()> on_due);

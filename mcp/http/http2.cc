@@ -20,8 +20,9 @@ class Http2 final : public Protocol, Http2Framer::Observer {
   State advance(Wire& wire) override {
     if (!framer_.receive(wire.input)) return {.finished = true};
     wire.input.clear();
-    respond_to_requests();
+    // Answers that have come make room for requests that wait.
     submit_due_parts();
+    respond_to_requests();
     if (!framer_.send(wire.output, Wire::ENOUGH_OUTPUT)) return {.finished = true};
     return {.finished = wire.output.empty() && (wire.input_ended || !framer_.is_active()),
             .awaits_head = streams_.empty(),
@@ -35,6 +36,7 @@ class Http2 final : public Protocol, Http2Framer::Observer {
     Exchange exchange;
     std::string output;
     std::size_t sent = 0;
+    bool awaits_answer = false;  ///< From its call, which holds an allowance until then.
   };
 
   void on_head(StreamId id, const RequestHead& head) override {
@@ -70,7 +72,9 @@ class Http2 final : public Protocol, Http2Framer::Observer {
     if (!entry) return;
     held_bytes_ -= entry.mapped().exchange.body_size();
     unsent_bytes_ -= entry.mapped().output.size() - entry.mapped().sent;
+    stop_awaiting(entry.mapped());
     requests_.erase(id);
+    calls_.erase(id);
   }
 
   Http2Framer::BodyRead read_body(StreamId id, std::span<char> buffer) noexcept override {
@@ -91,18 +95,41 @@ class Http2 final : public Protocol, Http2Framer::Observer {
   }
 
   /// Reading cannot pause for a client that takes no data, since its window updates must come in.
-  /// So the requests wait here instead.
+  /// So the requests wait here instead, and those that may call a tool wait for more room: the
+  /// answers of calls under way are not refused, however large. The others pass them, so that a
+  /// ping is answered beside calls that take long.
   void respond_to_requests() {
+    while (!calls_.empty() && has_room_for_call()) start(calls_.extract(calls_.begin()).value());
     while (!requests_.empty() && unsent_bytes_ < MAX_UNSENT_BYTES) {
       const StreamId id = requests_.extract(requests_.begin()).value();
-      Stream& stream = streams_.at(id);
-      held_bytes_ -= stream.exchange.body_size();
-      stream.exchange.respond(context_.strand, [this, id] {
-        changed_.push_back(id);
-        context_.wakeup.notify();
-      });
-      submit_due_part(id, stream, Clock::now());
+      if (has_room_for_call() || !streams_.at(id).exchange.may_call_tool()) {
+        start(id);
+      } else {
+        calls_.insert(id);
+      }
     }
+  }
+
+  bool has_room_for_call() const {
+    return unsent_bytes_ + (awaited_ + 1) * ANSWER_ALLOWANCE <= MAX_UNSENT_BYTES;
+  }
+
+  void start(StreamId id) {
+    Stream& stream = streams_.at(id);
+    held_bytes_ -= stream.exchange.body_size();
+    stream.exchange.respond(context_.strand, [this, id] {
+      changed_.push_back(id);
+      context_.wakeup.notify();
+    });
+    submit_due_part(id, stream, Clock::now());
+    if (!stream.exchange.is_over() && !stream.exchange.is_listener()) {
+      stream.awaits_answer = true;
+      ++awaited_;
+    }
+  }
+
+  void stop_awaiting(Stream& stream) {
+    if (std::exchange(stream.awaits_answer, false)) --awaited_;
   }
 
   void submit_due_parts() {
@@ -125,6 +152,7 @@ class Http2 final : public Protocol, Http2Framer::Observer {
       }
       unsent_bytes_ += part->body.size();
       stream.output = std::move(stream.output) + std::move(part->body);
+      if (part->is_last) stop_awaiting(stream);
     }
     due_ = std::min(due_, stream.exchange.due());
   }
@@ -132,10 +160,12 @@ class Http2 final : public Protocol, Http2Framer::Observer {
   Context context_;
   std::map<StreamId, Stream> streams_;
   std::set<StreamId> requests_;    ///< Whole, and not yet acted on.
+  std::set<StreamId> calls_;       ///< Whole, and waiting for room since they may call a tool.
   std::vector<StreamId> changed_;  ///< With a part that became due before `due_`.
   Clock::time_point due_ = NEVER;
-  std::size_t held_bytes_ = 0;
-  std::size_t unsent_bytes_ = 0;
+  std::size_t held_bytes_ = 0;    ///< Of bodies not yet acted on.
+  std::size_t unsent_bytes_ = 0;  ///< Of responses, not yet framed.
+  std::size_t awaited_ = 0;       ///< Answers.
   Http2Framer framer_{*this};
 };
 

@@ -70,6 +70,11 @@ std::expected<Admission, Response> HttpService::admit(const RequestHead& head) c
   return Admission{method, head.session_id, head.accepts_event_stream()};
 }
 
+bool HttpService::may_call_tool(const Admission& request, std::string_view body) {
+  // A batch that its session would refuse is taken to call a tool; no harm comes of that.
+  return request.method == Method::Post && parse_payload(body, Batches::Taken).calls_tool();
+}
+
 Response HttpService::respond(const Admission& request, std::string_view body,
                               const EventStream::Handle& stream) {
   auto session = request.session_id ? sessions_->find(*request.session_id) : nullptr;

@@ -36,6 +36,10 @@ class HttpService {
   /// Refuses what can be refused by its head alone, so that such a body is never held.
   std::expected<Admission, Response> admit(const RequestHead& head) const;
 
+  /// Whether acting on a whole request may start a tool call, whose answer can be large and long in
+  /// coming. Every other answer is there as soon as the request has been acted on.
+  static bool may_call_tool(const Admission& request, std::string_view body);
+
   /// Acts on a whole request. If the response is an event stream, `stream` is its body.
   Response respond(const Admission& request, std::string_view body,
                    const EventStream::Handle& stream);

@@ -13,6 +13,7 @@ using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
+
 using namespace std::literals;
 
 class HttpConnectionTest : public HttpFixture {
@@ -23,6 +24,15 @@ class HttpConnectionTest : public HttpFixture {
         "{}\r\nHost: localhost\r\nContent-Type: application/json\r\nMcp-Session-Id: {}\r\n"
         "Content-Length: {}\r\n",
         first_line, session, length);
+  }
+
+  /// A whole head of a POST in the session, in HPACK: the method, the authority and the content
+  /// type by their numbers in its static table, then the session.
+  Bytes compressed_post_head() const {
+    return "\x83\x01\x09localhost\x0F\x10\x10"
+           "application/json\0\x0E"
+           "mcp-session-id\x20"s +
+           session;
   }
 
   /// What the server says before it closes the connection.
@@ -202,12 +212,7 @@ TEST_F(HttpConnectionTest, RefusesAStreamRatherThanHoldEverMoreBodies) {
 TEST_F(HttpConnectionTest, EndsTheConnectionOnAStreamThatCannotBeOpenedAnyLonger) {
   start(HttpVersion::Http1);
   const std::string listing = request("1", "tools/list");
-  // POST, the authority and the content type as in HPACK's static table, then the session.
-  const Bytes head =
-      "\x83\x01\x09localhost\x0F\x10\x10"
-      "application/json\0\x0E"
-      "mcp-session-id\x20"s +
-      session;
+  const Bytes head = compressed_post_head();
   const struct {
     Bytes streams;  ///< Each gets a head; the last of them decides.
     bool is_fault;
@@ -237,14 +242,39 @@ TEST_F(HttpConnectionTest, EndsTheConnectionOnAStreamThatCannotBeOpenedAnyLonger
   }
 }
 
-TEST_F(HttpConnectionTest, AnswersPingBesideThousandsOfStalledStreams) {
+TEST_F(HttpConnectionTest, AnswersPingBesideStalledCallsAndStartsTheRestInTurn) {
   start(HttpVersion::Http2);
   std::vector<HttpClient::Ticket> calls(2000);
   for (auto& call : calls) call = client->send(post(call_request("2", "stall")));
-  ASSERT_TRUE(handler.reaches_running(2000));
+  ASSERT_TRUE(handler.reaches_running(MAX_UNSENT_BYTES / ANSWER_ALLOWANCE));
   EXPECT_EQ(client->exchange(ping()).event_data(), pong("1"));
   handler.release();
   for (const auto call : calls) ASSERT_EQ(client->receive(call).event_data(), empty_echo("2"));
+}
+
+TEST_F(HttpConnectionTest, ACallThatIsResetMakesRoomForAnother) {
+  constexpr int CALLS = MAX_UNSENT_BYTES / ANSWER_ALLOWANCE;
+  const Bytes cancel{0, 0, 0, 8};
+  start(HttpVersion::Http1);
+  const Bytes head = compressed_post_head();
+  const std::string stall = call_request("2", "stall");
+
+  Bytes bytes = Bytes(HTTP2_PREFACE) + frame(FrameType::Settings, 0, 0, "");
+  for (char stream = 1; stream < 4 * CALLS; stream += 2) {
+    bytes += frame(FrameType::Headers, END_HEADERS, stream, head);
+    bytes += frame(FrameType::Data, END_STREAM, stream, stall);
+  }
+  const TcpClient connection(port);
+  connection.send(bytes);
+  ASSERT_TRUE(handler.reaches_running(CALLS));
+  bytes.clear();
+  for (char stream = 1; stream < 2 * CALLS; stream += 2) {
+    bytes += frame(FrameType::Reset, 0, stream, cancel);
+  }
+  connection.send(bytes);
+  // Those calls go on, and the others start beside them.
+  EXPECT_TRUE(handler.reaches_running(2 * CALLS));
+  handler.release();
 }
 
 }  // namespace

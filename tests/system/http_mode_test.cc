@@ -3,6 +3,8 @@
 #include <list>
 #include <thread>
 
+#include "corvenna/v1/query.pb.h"
+#include "mcp/limits.h"
 #include "tests/support/tcp_client.h"
 #include "tests/system/http_mode_fixture.h"
 
@@ -96,6 +98,46 @@ TEST_F(HttpModeTest, GoesOnAfterAClientVanishesMidRequest) {
     echo_goal(orphan);
     expect_service(agent);
   }
+}
+
+TEST_F(HttpModeTest, HoldsLittleForClientsThatDoNotReadAndAnswersThemAllOnceTheyDo) {
+  constexpr std::size_t CONNECTIONS = 8;
+  constexpr std::size_t CALLS = 50;
+  constexpr std::size_t TEXT_SIZE = MIB / 2;
+  // What each HTTP/2 connection may hold, and an answer more. The rest is for the process, and for
+  // the HTTP/1.1 connections, which hold an answer or two each.
+  constexpr std::size_t MOST_MEMORY = CONNECTIONS * (mcp::MAX_UNSENT_BYTES + 2 * MIB) + 96 * MIB;
+  v1::GenerateResponse generated;
+  generated.set_text(std::string(TEXT_SIZE, 'x'));
+  node.always_reply(generated);
+  const Json arguments = json_object({{"group_id", "g"}, {"user", "u"}});
+
+  std::vector<std::pair<HttpAgent, std::vector<HttpAgent::Ticket>>> clients;
+  for (const HttpVersion version : {HttpVersion::Http1, HttpVersion::Http2}) {
+    for (std::size_t count = 0; count < CONNECTIONS; ++count) {
+      auto& [agent, tickets] = clients.emplace_back(connect(version), CALLS);
+      for (auto& ticket : tickets) ticket = agent.start_call("generate", arguments);
+    }
+  }
+  // Time to start what it would. A busy machine may start less, which passes too.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_LT(node.call_count(), CONNECTIONS * CALLS);
+  if (MEMORY_IS_MEASURABLE) EXPECT_LT(peak_resident_bytes(server->pid()), MOST_MEMORY);
+
+  // Side by side, so that no connection is left unread for long.
+  std::vector<std::jthread> readers;
+  readers.reserve(clients.size());
+  for (auto& [agent, tickets] : clients) {
+    readers.emplace_back([&agent, &tickets] {
+      for (const auto ticket : tickets) {
+        const std::string answer = agent.connection().receive(ticket).event_data();
+        EXPECT_GT(answer.size(), 2 * TEXT_SIZE);
+        EXPECT_THAT(answer, HasSubstr(R"("isError":false)"));
+      }
+    });
+  }
+  readers.clear();
+  EXPECT_EQ(node.call_count(), 2 * CONNECTIONS * CALLS);
 }
 
 TEST_F(HttpModeTest, WithoutDescriptorsItNeitherSpinsNorStopsAndThenRecovers) {
