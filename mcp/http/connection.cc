@@ -1,6 +1,8 @@
 #include "mcp/http/connection.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
 #include <boost/asio/as_tuple.hpp>
@@ -14,7 +16,8 @@ namespace {
 constexpr std::size_t READ_SIZE = 16 << 10;
 
 /// Moves bytes between a socket and a Protocol. One task reads ahead, so that a client's departure
-/// is seen during a response; another, on the same strand, does all the rest.
+/// is seen during a response; another watches the writes; a third, on the same strand, does all the
+/// rest.
 class Connection {
  public:
   Connection(std::shared_ptr<HttpService> service, Socket socket, const Strand& strand)
@@ -22,7 +25,8 @@ class Connection {
         socket_(std::move(socket)),
         strand_(strand),
         work_(strand),
-        room_(strand) {}
+        room_(strand),
+        watch_(strand) {}
 
   static Task<> read_ahead(std::shared_ptr<Connection> self) {
     std::array<char, READ_SIZE> buffer;
@@ -34,6 +38,17 @@ class Connection {
       self->wire_.input_ended = error.failed();
       self->work_.notify();
     }
+  }
+
+  /// Ends the connection once a write has waited too long for the client to take a byte. Later
+  /// writes fail too, if one comes before the write under way has seen its end.
+  static Task<> watch_writes(std::shared_ptr<Connection> self) {
+    while (Clock::now() < self->write_deadline_) {
+      self->watched_until_ = self->write_deadline_;
+      co_await self->watch_.wait(self->watched_until_);
+    }
+    boost::system::error_code ignored;
+    self->socket_.close(ignored);
   }
 
   Task<> serve() {
@@ -54,13 +69,19 @@ class Connection {
       const Protocol::State state = protocol->advance(wire_);
       if (was_full && !is_input_full()) room_.notify();
       if (had_input && wire_.input.empty() && !state.awaits_head) restart_timeout();
+      if (state.holds_output && !held_output_) taken_at_ = Clock::now();
+      held_output_ = state.holds_output;
 
       const bool has_output = !wire_.output.empty();
       if (has_output && !co_await write_output()) co_return false;
       if (state.finished) co_return true;
       if (has_output) continue;
 
-      if (state.due != NEVER) {
+      if (state.holds_output) {
+        const Clock::time_point deadline = taken_at_ + service_->settings().send_timeout;
+        if (Clock::now() >= deadline) co_return false;
+        co_await work_.wait(std::min(state.due, deadline));
+      } else if (state.due != NEVER) {
         co_await work_.wait(state.due);
       } else if (!co_await wait_for_client()) {
         co_return false;
@@ -68,12 +89,28 @@ class Connection {
     }
   }
 
+  /// False if the client failed, or took nothing for too long.
   Task<bool> write_output() {
     const std::string output = std::exchange(wire_.output, {});
-    const auto [error, count] =
-        co_await asio::async_write(socket_, asio::buffer(output), asio::as_tuple(USE_TASK));
+    if (!held_output_) taken_at_ = Clock::now();
+    for (std::string_view rest = output; !rest.empty();) {
+      watch_until(taken_at_ + service_->settings().send_timeout);
+      const auto [error, count] =
+          co_await socket_.async_write_some(asio::buffer(rest), asio::as_tuple(USE_TASK));
+      if (count > 0) taken_at_ = Clock::now();
+      rest.remove_prefix(count);
+      if (error) co_return false;
+    }
+    write_deadline_ = NEVER;
     restart_timeout();
-    co_return !error;
+    co_return true;
+  }
+
+  /// A later deadline the watcher sees when it wakes for the one it has, so most writes cost it
+  /// nothing.
+  void watch_until(Clock::time_point deadline) {
+    write_deadline_ = deadline;
+    if (deadline < watched_until_) watch_.notify();
   }
 
   /// Closing with input unread would reset the connection, and the client might lose the response.
@@ -101,8 +138,15 @@ class Connection {
   Strand strand_;
   Wakeup work_;
   Wakeup room_;
+  Wakeup watch_;
   Wire wire_;
   Clock::time_point timeout_;
+
+  // Output waits from when a write starts, or the protocol holds some, until it is all taken.
+  bool held_output_ = false;
+  Clock::time_point taken_at_;  ///< When the client last took a byte, or output began to wait.
+  Clock::time_point write_deadline_ = NEVER;  ///< Of the write under way.
+  Clock::time_point watched_until_ = NEVER;
 };
 
 /// Ends a task on every way out of a scope.
@@ -119,6 +163,7 @@ Task<> serve_connection(std::shared_ptr<HttpService> service, Socket socket) {
   const auto connection =
       std::make_shared<Connection>(std::move(service), std::move(socket), strand);
   const AbortOnExit reader{spawn_on(strand, Connection::read_ahead(connection))};
+  const AbortOnExit watcher{spawn_on(strand, Connection::watch_writes(connection))};
   co_await connection->serve();
 }
 

@@ -13,6 +13,7 @@ namespace corvenna::mcp {
 using Socket = asio::generic::stream_protocol::socket;
 
 /// Serves HTTP/1.1, or HTTP/2 if the client opens with its preface, until the connection is over.
+/// That is also when the client has taken no byte for the send timeout while output waited for it.
 /// The calls that it started run on.
 Task<> serve_connection(std::shared_ptr<HttpService> service, Socket socket);
 

@@ -26,6 +26,7 @@ class Http2 final : public Protocol, Http2Framer::Observer {
     if (!framer_.send(wire.output, Wire::ENOUGH_OUTPUT)) return {.finished = true};
     return {.finished = wire.output.empty() && (wire.input_ended || !framer_.is_active()),
             .awaits_head = streams_.empty(),
+            .holds_output = unsent_bytes_ > 0,
             .due = due_};
   }
 

@@ -30,6 +30,9 @@ class Protocol {
     /// No request is under way, though a part of its head may have come.
     bool awaits_head = false;
 
+    /// There is output that waits until the client makes room for it, as HTTP/2 lets it do.
+    bool holds_output = false;
+
     /// When to advance at the latest. NEVER if it is the client's turn.
     Clock::time_point due = NEVER;
   };

@@ -23,6 +23,10 @@ struct HttpSettings {
   /// A connection is closed if a request head takes this long, or a body stalls for as long.
   Duration request_timeout = std::chrono::seconds(60);
 
+  /// A connection is closed if its client takes no byte for this long while output waits for it.
+  /// One that is read, however slowly, stays, and so does one that has nothing to send.
+  Duration send_timeout = std::chrono::seconds(60);
+
   /// A response's head waits this long for the answer, so that both go out in one write.
   Duration head_delay{20};
 

@@ -1,3 +1,6 @@
+#include <ranges>
+#include <thread>
+
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
@@ -170,6 +173,65 @@ TEST_F(HttpConnectionTest, ClosesOnAClientThatStalls) {
     EXPECT_EQ(say(bytes), "");
   }
   say(HTTP2_PREFACE);
+}
+
+TEST_F(HttpConnectionTest, ClosesAConnectionWhoseClientTakesNothingWhileOutputWaits) {
+  constexpr int MANY = 32;  // Answers, far more than sockets hold.
+  settings.send_timeout = 20 * SOON;
+  settings.keep_alive = SOON;
+  start(HttpVersion::Http1);
+  const auto descriptors = open_descriptors();
+  const std::string listing = request("1", "tools/list");
+  const auto pipeline = [&](const TcpClient& connection, int count) {
+    std::string bytes;
+    for (int sent = 1; sent <= count; ++sent) {
+      bytes += post_head(listing.size()) + (sent == count ? "Connection: close\r\n" : "") + "\r\n" +
+               listing;
+    }
+    connection.send(bytes);
+  };
+  const auto send = [&](HttpClient& connection, int count) {
+    HttpClient::Ticket last = 0;
+    for (int sent = 0; sent < count; ++sent) last = connection.send(post(listing));
+    return last;
+  };
+
+  // These have nothing to send but keep-alives.
+  const auto listener = HttpClient::connect(port, HttpVersion::Http2);
+  listener->send(HttpRequest::mcp("GET", session));
+  const auto caller = HttpClient::connect(port, HttpVersion::Http1);
+  const auto calling = caller->send(post(call_request("2", "stall")));
+
+  const TcpClient idle(port);
+  pipeline(idle, MANY);
+  const auto idle_http2 = HttpClient::connect(port, HttpVersion::Http2);
+  const auto idle_ticket = send(*idle_http2, MANY);
+  {
+    const TcpClient slow(port);
+    slow.limit_receive_buffer(64 << 10);
+    pipeline(slow, 1);
+    const auto slow_http2 = HttpClient::connect(port, HttpVersion::Http2);
+    const auto slow_ticket = send(*slow_http2, 1);
+
+    // So slow that a write of the server's lasts longer than the time its client has.
+    std::string received;
+    for (Bytes bytes = slow.receive(); !bytes.empty(); bytes = slow.receive()) {
+      received += bytes;
+      slow_http2->receive(slow_ticket,
+                          [reads = 0](const HttpResponse&) mutable { return reads++ > 0; });
+      std::this_thread::sleep_for(settings.send_timeout / 3);
+    }
+    EXPECT_THAT(received, HasSubstr("\"tools\""));
+    EXPECT_TRUE(slow_http2->receive(slow_ticket).complete);
+  }
+  // Only those that take nothing have been let go.
+  EXPECT_TRUE(eventually([&] { return open_descriptors() == descriptors + 6; }));
+  handler.release();
+  EXPECT_EQ(caller->receive(calling).event_data(), empty_echo("2"));
+
+  EXPECT_LT(std::ranges::distance(std::views::split(idle.receive_to_end(), "HTTP/1.1 200"sv)),
+            MANY + 1);
+  EXPECT_FALSE(idle_http2->receive(idle_ticket).complete);
 }
 
 TEST_F(HttpConnectionTest, KeepsNoDescriptorOfAVanishedClient) {

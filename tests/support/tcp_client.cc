@@ -38,6 +38,10 @@ bool TcpClient::send(BytesView bytes) const {
   return true;
 }
 
+void TcpClient::limit_receive_buffer(int size) const {
+  EXPECT_EQ(::setsockopt(socket_.get(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size), 0);
+}
+
 void TcpClient::finish_sending() const { ::shutdown(socket_.get(), SHUT_WR); }
 
 Bytes TcpClient::receive() const {

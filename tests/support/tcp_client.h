@@ -15,6 +15,9 @@ class TcpClient {
   /// False if the other side has gone.
   bool send(BytesView bytes) const;
 
+  /// Makes the socket hold at most about `size` bytes that have come but have not been received.
+  void limit_receive_buffer(int size) const;
+
   /// Says that nothing more will be sent.
   void finish_sending() const;
 
