@@ -18,6 +18,7 @@ inline constexpr std::size_t MAX_UNSENT_BYTES = 16 << 20;
 /// little memory, and a reply waiting at the node some more: this bounds them all, while leaving
 /// room beside two thousand calls that a node has stalled.
 inline constexpr std::size_t MAX_RUNNING_CALLS = 2048;
+
 /// What an HTTP/2 connection counts for each of its tool calls, beside its unsent bytes, until the
 /// answer has come. So a client that reads nothing has only a few calls under way on a connection;
 /// its other calls wait, and requests that call no tool pass them.
