@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include <boost/asio/as_tuple.hpp>
-#include <boost/asio/write.hpp>
 
 #include "mcp/http/protocol.h"
 
@@ -16,9 +16,9 @@ namespace {
 constexpr std::size_t READ_SIZE = 16 << 10;
 
 /// Moves bytes between a socket and a Protocol. One task reads ahead, so that a client's departure
-/// is seen during a response; another watches the writes; a third, on the same strand, does all the
-/// rest.
-class Connection {
+/// is seen during a response; another, on the same strand, does all the rest; and once a write has
+/// had to wait for the client, a third watches the writes.
+class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(std::shared_ptr<HttpService> service, Socket socket, const Strand& strand)
       : service_(std::move(service)),
@@ -26,7 +26,11 @@ class Connection {
         strand_(strand),
         work_(strand),
         room_(strand),
-        watch_(strand) {}
+        watch_(strand) {
+    // Output that the socket takes at once is written at once, with no watch.
+    boost::system::error_code ignored;
+    socket_.non_blocking(true, ignored);
+  }
 
   static Task<> read_ahead(std::shared_ptr<Connection> self) {
     std::array<char, READ_SIZE> buffer;
@@ -52,6 +56,10 @@ class Connection {
   }
 
   Task<> serve() {
+    const struct StopWatching {
+      Connection& connection;
+      ~StopWatching() { connection.watcher_.abort(); }
+    } stop_watching{*this};
     restart_timeout();
     while (HTTP2_PREFACE.starts_with(wire_.input) && wire_.input != HTTP2_PREFACE) {
       if (wire_.input_ended || !co_await wait_for_client()) co_return;
@@ -94,9 +102,13 @@ class Connection {
     const std::string output = std::exchange(wire_.output, {});
     if (!held_output_) taken_at_ = Clock::now();
     for (std::string_view rest = output; !rest.empty();) {
-      watch_until(taken_at_ + service_->settings().send_timeout);
-      const auto [error, count] =
-          co_await socket_.async_write_some(asio::buffer(rest), asio::as_tuple(USE_TASK));
+      boost::system::error_code error;
+      std::size_t count = socket_.write_some(asio::buffer(rest), error);
+      if (error == asio::error::would_block) {
+        watch_until(taken_at_ + service_->settings().send_timeout);
+        std::tie(error, count) =
+            co_await socket_.async_write_some(asio::buffer(rest), asio::as_tuple(USE_TASK));
+      }
       if (count > 0) taken_at_ = Clock::now();
       rest.remove_prefix(count);
       if (error) co_return false;
@@ -110,7 +122,12 @@ class Connection {
   /// nothing.
   void watch_until(Clock::time_point deadline) {
     write_deadline_ = deadline;
-    if (deadline < watched_until_) watch_.notify();
+    if (!watcher_started_) {
+      watcher_started_ = true;
+      watcher_ = spawn_on(strand_, watch_writes(shared_from_this()));
+    } else if (deadline < watched_until_) {
+      watch_.notify();
+    }
   }
 
   /// Closing with input unread would reset the connection, and the client might lose the response.
@@ -147,6 +164,8 @@ class Connection {
   Clock::time_point taken_at_;  ///< When the client last took a byte, or output began to wait.
   Clock::time_point write_deadline_ = NEVER;  ///< Of the write under way.
   Clock::time_point watched_until_ = NEVER;
+  bool watcher_started_ = false;
+  TaskHandle watcher_;
 };
 
 /// Ends a task on every way out of a scope.
@@ -163,7 +182,6 @@ Task<> serve_connection(std::shared_ptr<HttpService> service, Socket socket) {
   const auto connection =
       std::make_shared<Connection>(std::move(service), std::move(socket), strand);
   const AbortOnExit reader{spawn_on(strand, Connection::read_ahead(connection))};
-  const AbortOnExit watcher{spawn_on(strand, Connection::watch_writes(connection))};
   co_await connection->serve();
 }
 
