@@ -36,7 +36,7 @@ class ReplyGate : public std::enable_shared_from_this<ReplyGate> {
   using Entry = std::move_only_function<void(Place place)>;
 
   /// The most replies that are read at once.
-  static constexpr std::size_t PLACES = 32;
+  static constexpr std::size_t PLACES = 16;
 
   /// The gate of the runtime that `strand` belongs to.
   static std::shared_ptr<ReplyGate> of(const Strand& strand);
