@@ -1,6 +1,6 @@
 #include "base/reply_gate.h"
 
-#include <utility>
+#include <algorithm>
 #include <vector>
 
 namespace corvenna {
@@ -11,33 +11,46 @@ class GateService : public asio::execution_context::service {
  public:
   static inline asio::execution_context::id id;
 
-  explicit GateService(asio::execution_context& context) : service(context) {}
+  explicit GateService(asio::io_context& context)
+      : service(context), gate_(std::make_shared<ReplyGate>(context)) {}
 
   const std::shared_ptr<ReplyGate>& gate() const { return gate_; }
 
  private:
-  void shutdown() override {}
+  // Calls may hold the gate for longer than the runtime lives.
+  void shutdown() override { gate_->stop(); }
 
-  const std::shared_ptr<ReplyGate> gate_ = std::make_shared<ReplyGate>();
+  const std::shared_ptr<ReplyGate> gate_;
 };
 
 }  // namespace
 
+ReplyGate::Place::Place(Place&& other) noexcept
+    : gate_(std::move(other.gate_)), ticket_(other.ticket_) {}
+
 ReplyGate::Place& ReplyGate::Place::operator=(Place&& other) noexcept {
   if (this != &other) {
-    if (gate_) gate_->leave();
+    if (gate_) gate_->leave(ticket_);
     gate_ = std::move(other.gate_);
+    ticket_ = other.ticket_;
   }
   return *this;
 }
 
 ReplyGate::Place::~Place() {
-  if (gate_) gate_->leave();
+  if (gate_) gate_->leave(ticket_);
+}
+
+void ReplyGate::Place::arrive(std::move_only_function<void()> then) {
+  if (gate_) {
+    gate_->arrive(ticket_, std::move(then));
+  } else {
+    then();
+  }
 }
 
 std::shared_ptr<ReplyGate> ReplyGate::of(const Strand& strand) {
-  asio::execution_context& context = strand.get_inner_executor().context();
-  return asio::use_service<GateService>(context).gate();
+  return asio::use_service<GateService>(strand.get_inner_executor().context()).gate();
 }
 
 void ReplyGate::enter(Entry entry) {
@@ -57,22 +70,102 @@ void ReplyGate::let_go() {
   admit(std::move(lock));
 }
 
-void ReplyGate::leave() {
+void ReplyGate::stop() {
   std::unique_lock lock(mutex_);
-  ++free_places_;
+  timer_.reset();
+  // What they hold may leave the gate as it goes.
+  auto arrived = std::move(arrived_);
+  auto waiting = std::move(waiting_);
+  lock.unlock();
+}
+
+void ReplyGate::leave(std::uint64_t ticket) {
+  std::unique_lock lock(mutex_);
+  --open_;
+  Then dropped;
+  if (placed_.erase(ticket) == 1) {
+    came_ = Clock::now();
+  } else if (const auto waiting = std::ranges::find(arrived_, ticket, &Arrived::first);
+             waiting != arrived_.end()) {
+    // Its place is gone; what was to run once it had one again goes with it, outside the lock.
+    dropped = std::move(waiting->second);
+    arrived_.erase(waiting);
+  }
+  admit(std::move(lock));
+}
+
+void ReplyGate::arrive(std::uint64_t ticket, Then then) {
+  std::unique_lock lock(mutex_);
+  came_ = Clock::now();
+  stalled_ = false;
+  if (const auto placed = placed_.find(ticket); placed != placed_.end()) {
+    placed->second.coming = false;
+    lock.unlock();
+    return then();
+  }
+  arrived_.emplace_back(ticket, std::move(then));
   admit(std::move(lock));
 }
 
 void ReplyGate::admit(std::unique_lock<std::mutex> lock) {
   // An entry may free its place at once, and so let in the next one while this runs.
-  std::vector<Entry> admitted;
-  while (holders_ == 0 && free_places_ > 0 && !waiting_.empty()) {
-    --free_places_;
-    admitted.push_back(std::move(waiting_.front()));
-    waiting_.pop_front();
+  std::vector<Then> arrived;
+  std::vector<std::pair<Entry, Place>> entered;
+  const Clock::time_point now = Clock::now();
+  while (timer_ && holders_ == 0) {
+    const bool has_place = placed_.size() < PLACES;
+    if (has_place && !arrived_.empty()) {
+      auto [ticket, then] = std::move(arrived_.front());
+      arrived_.pop_front();
+      placed_.emplace(ticket, Placed{now, false});
+      arrived.push_back(std::move(then));
+    } else if ((has_place || stalled_) && !waiting_.empty() && open_ < OPEN_REPLIES) {
+      const std::uint64_t ticket = ++last_ticket_;
+      ++open_;
+      // Replies that wait while the gate is stalled are not worth a place until one comes.
+      if (!stalled_) placed_.emplace(ticket, Placed{now, true});
+      entered.emplace_back(std::move(waiting_.front()), Place(shared_from_this(), ticket));
+      waiting_.pop_front();
+    } else {
+      break;
+    }
   }
+  watch_turns();
   lock.unlock();
-  for (Entry& entry : admitted) entry(Place(shared_from_this()));
+  for (Then& then : arrived) then();
+  for (auto& [entry, place] : entered) entry(std::move(place));
+}
+
+void ReplyGate::watch_turns() {
+  if (!timer_ || holders_ > 0 || stalled_ || placed_.size() < PLACES) return;
+  if (arrived_.empty() && (waiting_.empty() || open_ >= OPEN_REPLIES)) return;
+  Clock::time_point since = Clock::time_point::max();
+  for (const auto& [ticket, placed] : placed_) {
+    if (placed.coming) since = std::min(since, placed.since);
+  }
+  if (since == Clock::time_point::max()) return;
+  const Clock::time_point over = std::max(since, came_) + TURN;
+  if (over >= watched_until_) return;
+  watched_until_ = over;
+  timer_->expires_at(over);
+  timer_->async_wait([weak = weak_from_this()](boost::system::error_code error) {
+    const auto gate = weak.lock();
+    if (!gate || error) return;
+    gate->end_turns(std::unique_lock(gate->mutex_));
+  });
+}
+
+void ReplyGate::end_turns(std::unique_lock<std::mutex> lock) {
+  watched_until_ = Clock::time_point::max();
+  const Clock::time_point now = Clock::now();
+  if (came_ + TURN <= now && placed_.size() == PLACES) {
+    const std::size_t before = placed_.size();
+    std::erase_if(placed_, [&](const auto& entry) {
+      return entry.second.coming && entry.second.since + TURN <= now;
+    });
+    stalled_ = placed_.size() < before;
+  }
+  admit(std::move(lock));
 }
 
 }  // namespace corvenna

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 
 namespace corvenna::mcp {
@@ -23,5 +24,12 @@ inline constexpr std::size_t MAX_RUNNING_CALLS = 2048;
 /// answer has come. So a client that reads nothing has only a few calls under way on a connection;
 /// its other calls wait, and requests that call no tool pass them.
 inline constexpr std::size_t ANSWER_ALLOWANCE = 1 << 20;
+
+/// Once no answer has come for this long while calls wait for room, the calls of the connection
+/// that are under way count SLOW_ANSWER_ALLOWANCE, and so do those that start before an answer
+/// comes. So the calls that a node is slow to answer hold back no other call of their connection,
+/// and a connection still has at most 256 of them under way.
+inline constexpr std::chrono::milliseconds ANSWER_TURN{1000};
+inline constexpr std::size_t SLOW_ANSWER_ALLOWANCE = 64 << 10;
 
 }  // namespace corvenna::mcp

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <set>
 #include <utility>
@@ -20,14 +21,16 @@ class Http2 final : public Protocol, Http2Framer::Observer {
   State advance(Wire& wire) override {
     if (!framer_.receive(wire.input)) return {.finished = true};
     wire.input.clear();
-    // Answers that have come make room for requests that wait.
+    // Answers that have come, and calls that the node is slow to answer, make room for requests
+    // that wait.
     submit_due_parts();
+    const Clock::time_point slow_from = count_slow_calls();
     respond_to_requests();
     if (!framer_.send(wire.output, Wire::ENOUGH_OUTPUT)) return {.finished = true};
     return {.finished = wire.output.empty() && (wire.input_ended || !framer_.is_active()),
             .awaits_head = streams_.empty(),
             .holds_output = unsent_bytes_ > 0,
-            .due = due_};
+            .due = calls_.empty() ? due_ : std::min(due_, slow_from)};
   }
 
  private:
@@ -38,6 +41,7 @@ class Http2 final : public Protocol, Http2Framer::Observer {
     std::string output;
     std::size_t sent = 0;
     bool awaits_answer = false;  ///< From its call, which holds an allowance until then.
+    bool is_slow = false;        ///< It counts the allowance of a slow call.
   };
 
   void on_head(StreamId id, const RequestHead& head) override {
@@ -112,7 +116,34 @@ class Http2 final : public Protocol, Http2Framer::Observer {
   }
 
   bool has_room_for_call() const {
-    return unsent_bytes_ + (awaited_ + 1) * ANSWER_ALLOWANCE <= MAX_UNSENT_BYTES;
+    return unsent_bytes_ + (awaited_ + 1) * ANSWER_ALLOWANCE + slow_calls_ * SLOW_ANSWER_ALLOWANCE <=
+           MAX_UNSENT_BYTES;
+  }
+
+  /// Once no answer has come for ANSWER_TURN while calls wait for room, the calls under way, and
+  /// those that start before the next answer, count as slow. Returns when that may be.
+  Clock::time_point count_slow_calls() {
+    while (!young_calls_.empty()) {
+      const Stream* stream = find(young_calls_.front().second);
+      if (stream != nullptr && stream->awaits_answer && !stream->is_slow) break;
+      young_calls_.pop_front();
+    }
+    if (calls_.empty() || young_calls_.empty()) return NEVER;
+    const Clock::time_point stalled_from =
+        std::max(young_calls_.front().first, answered_) + ANSWER_TURN;
+    if (Clock::now() < stalled_from) return stalled_from;
+    stalled_ = true;
+    for (const auto& [started, id] : young_calls_) {
+      if (Stream* stream = find(id); stream != nullptr && stream->awaits_answer) count_as_slow(*stream);
+    }
+    young_calls_.clear();
+    return NEVER;
+  }
+
+  void count_as_slow(Stream& stream) {
+    if (std::exchange(stream.is_slow, true)) return;
+    --awaited_;
+    ++slow_calls_;
   }
 
   void start(StreamId id) {
@@ -122,15 +153,28 @@ class Http2 final : public Protocol, Http2Framer::Observer {
       changed_.push_back(id);
       context_.wakeup.notify();
     });
-    submit_due_part(id, stream, Clock::now());
+    const Clock::time_point now = Clock::now();
+    submit_due_part(id, stream, now);
     if (!stream.exchange.is_over() && !stream.exchange.is_listener()) {
       stream.awaits_answer = true;
       ++awaited_;
+      if (stalled_) {
+        count_as_slow(stream);
+      } else {
+        young_calls_.emplace_back(now, id);
+      }
     }
   }
 
   void stop_awaiting(Stream& stream) {
-    if (std::exchange(stream.awaits_answer, false)) --awaited_;
+    if (!std::exchange(stream.awaits_answer, false)) return;
+    answered_ = Clock::now();
+    stalled_ = false;
+    if (stream.is_slow) {
+      --slow_calls_;
+    } else {
+      --awaited_;
+    }
   }
 
   void submit_due_parts() {
@@ -166,7 +210,11 @@ class Http2 final : public Protocol, Http2Framer::Observer {
   Clock::time_point due_ = NEVER;
   std::size_t held_bytes_ = 0;    ///< Of bodies not yet acted on.
   std::size_t unsent_bytes_ = 0;  ///< Of responses, not yet framed.
-  std::size_t awaited_ = 0;       ///< Answers.
+  std::size_t awaited_ = 0;       ///< Answers, of calls that are not slow.
+  std::size_t slow_calls_ = 0;
+  std::deque<std::pair<Clock::time_point, StreamId>> young_calls_;  ///< By their start.
+  Clock::time_point answered_;  ///< When a call last stopped awaiting its answer.
+  bool stalled_ = false;        ///< No answer has come since the calls under way became slow.
   Http2Framer framer_{*this};
 };
 

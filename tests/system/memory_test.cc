@@ -111,7 +111,8 @@ TEST_F(MemoryTest, AHugeReplyIsCutOffBeforeItIsWhole) {
   if (!MEMORY_IS_MEASURABLE) GTEST_SKIP() << "it would take gigabytes under a sanitizer";
   node.respond([](const NodeCall& call) { call.send_repeated(Bytes(MIB, 'x'), 1500); });
   EXPECT_EQ(title_in(call("goals_upsert", goal_titled(""))), "error");
-  EXPECT_LT(peak_resident_bytes(server->pid()), 1024 * MIB);
+  // gRPC holds 1 GiB of replies at most, as much as 256 of the largest that may come at once.
+  EXPECT_LT(peak_resident_bytes(server->pid()), 1280 * MIB);
   EXPECT_EQ(title_in(call("goals_upsert", goal_titled("next"))), "next");
 }
 

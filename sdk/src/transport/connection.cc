@@ -16,6 +16,8 @@
 #include <openssl/pem.h>
 
 #include "base/file.h"
+#include "base/reply_gate.h"
+#include "sdk/src/transport/grpc_call.h"
 
 namespace corvenna {
 namespace {
@@ -65,11 +67,12 @@ std::shared_ptr<grpc::ChannelCredentials> tls_credentials() {
 }
 
 /// A reply's size is seen only once it is whole, and a node may announce 4 GiB. Beyond this quota,
-/// which all channels share, gRPC cancels calls with RESOURCE_EXHAUSTED.
+/// which all channels share, gRPC cancels calls with RESOURCE_EXHAUSTED. It has room for as many
+/// replies of the largest size as may come in at once.
 const grpc::ResourceQuota& buffer_quota() {
-  constexpr std::size_t ROOM_FOR_128_FULL_REPLIES = 512 << 20;
+  constexpr std::size_t ROOM_FOR_THE_OPEN_REPLIES = ReplyGate::OPEN_REPLIES * GrpcCall::MAX_REPLY_SIZE;
   static grpc::ResourceQuota quota;
-  static const grpc::ResourceQuota& sized = quota.Resize(ROOM_FOR_128_FULL_REPLIES);
+  static const grpc::ResourceQuota& sized = quota.Resize(ROOM_FOR_THE_OPEN_REPLIES);
   return sized;
 }
 

@@ -13,13 +13,11 @@ bool grpc_call_is_trailers_only(const grpc_call* call);
 namespace corvenna {
 namespace {
 
-constexpr std::size_t MAX_REPLY_SIZE = 4 << 20;
-
 Status too_large(std::size_t size) {
   return {StatusCode::OutOfRange,
           fmt::format("Error, decoded message length too large: found {} bytes, the limit is: {} "
                       "bytes",
-                      size, MAX_REPLY_SIZE)};
+                      size, GrpcCall::MAX_REPLY_SIZE)};
 }
 
 }  // namespace
@@ -144,7 +142,14 @@ void GrpcCall::on_message(bool ok) {
   stream_->Read(&incoming_, then(&GrpcCall::on_message));
 }
 
-void GrpcCall::on_status(bool /*ok*/) { end_read(to_status(incoming_status_, context_)); }
+void GrpcCall::on_status(bool /*ok*/) {
+  Status status = to_status(incoming_status_, context_);
+  if (!message_.Valid()) return end_read(std::move(status));
+  // A message that came without a place waits for one before its task takes it in.
+  place_.arrive([self = shared_from_this(), status = std::move(status)]() mutable {
+    self->end_read(std::move(status));
+  });
+}
 
 void GrpcCall::end_read(std::optional<Status> status) {
   const std::scoped_lock lock(mutex_);

@@ -21,6 +21,9 @@ namespace corvenna {
 /// result. Aborting the task cancels the call and ends the wait at once.
 class GrpcCall : public CompletionQueue::Owner, public std::enable_shared_from_this<GrpcCall> {
  public:
+  /// A larger reply fails the call.
+  static constexpr std::size_t MAX_REPLY_SIZE = 4 << 20;
+
   GrpcCall(std::shared_ptr<CompletionQueue> queue, std::shared_ptr<ReplyGate> gate,
            std::shared_ptr<grpc::Channel> channel, const CallHead& head);
 
@@ -42,7 +45,8 @@ class GrpcCall : public CompletionQueue::Owner, public std::enable_shared_from_t
   void read_message();
 
   /// Reads to the status, keeping only the first message. The message waits at the node until the
-  /// runtime's ReplyGate lets it in, and holds its place there until wait_until_read() returns it.
+  /// runtime's ReplyGate lets it in, and holds a place there from when it has come until
+  /// wait_until_read() returns it.
   void read_answer();
 
   /// Waits for the read that was started: its message if it has one, or the call's error.
