@@ -116,7 +116,8 @@ class Http2 final : public Protocol, Http2Framer::Observer {
   }
 
   bool has_room_for_call() const {
-    return unsent_bytes_ + (awaited_ + 1) * ANSWER_ALLOWANCE + slow_calls_ * SLOW_ANSWER_ALLOWANCE <=
+    return unsent_bytes_ + (awaited_ + 1) * ANSWER_ALLOWANCE +
+               slow_calls_ * SLOW_ANSWER_ALLOWANCE <=
            MAX_UNSENT_BYTES;
   }
 
@@ -134,7 +135,8 @@ class Http2 final : public Protocol, Http2Framer::Observer {
     if (Clock::now() < stalled_from) return stalled_from;
     stalled_ = true;
     for (const auto& [started, id] : young_calls_) {
-      if (Stream* stream = find(id); stream != nullptr && stream->awaits_answer) count_as_slow(*stream);
+      if (Stream* stream = find(id); stream != nullptr && stream->awaits_answer)
+        count_as_slow(*stream);
     }
     young_calls_.clear();
     return NEVER;

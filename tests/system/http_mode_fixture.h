@@ -12,8 +12,11 @@ namespace corvenna {
 /// The real server over HTTP, in front of a node that echoes goals.
 class HttpModeFixture : public SystemFixture {
  protected:
-  void SetUp() override {
-    launch({"--endpoint", node.address(), "--http", fmt::format("127.0.0.1:{}", port.number())});
+  void SetUp() override { serve_http(node.address()); }
+
+  /// Restarts the server over HTTP, in front of the node at `endpoint`.
+  void serve_http(const std::string& endpoint) {
+    launch({"--endpoint", endpoint, "--http", fmt::format("127.0.0.1:{}", port.number())});
     // The announcement comes before the socket is bound.
     ASSERT_TRUE(eventually([&] { return is_listening(); }));
   }

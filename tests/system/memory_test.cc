@@ -5,6 +5,7 @@
 
 #include "corvenna/v1/goal.pb.h"
 #include "mcp/limits.h"
+#include "tests/support/raw_node.h"
 #include "tests/system/system_fixture.h"
 
 namespace corvenna {
@@ -101,6 +102,29 @@ TEST_F(MemoryTest, LargeRepliesAtOnceAllArrive) {
     const std::string title = title_in(response.at("result"));
     ASSERT_EQ(title.size(), TITLE_SIZE) << to_compact_json(response).substr(0, 400);
     ASSERT_EQ(title.substr(0, title.find('.')), expected.mapped());
+  }
+  // Twice what the replies take together.
+  if (MEMORY_IS_MEASURABLE) EXPECT_LT(peak_resident_bytes(server->pid()), 1200 * MIB);
+  expect_silent_exit();
+}
+
+TEST_F(MemoryTest, LargeRepliesThatTrickleInAndThenCompleteAtOnceAllArrive) {
+  constexpr std::size_t CALLS = MEMORY_IS_MEASURABLE ? 200 : 40;
+  constexpr std::size_t TITLE_SIZE = MEMORY_IS_MEASURABLE ? 3 * MIB : MIB / 2;
+  v1::GoalInfo goal;
+  goal.set_title(std::string(TITLE_SIZE, 't'));
+  // Each takes a second to come up to its last few bytes, where it waits.
+  PacedNode paced([message = goal.SerializeAsString()](std::size_t) {
+    return PacedNode::Plan{message, TITLE_SIZE, TITLE_SIZE};
+  });
+  launch({"--endpoint", paced.address()});
+  server->initialize();
+
+  for (std::size_t call = 0; call < CALLS; ++call) start_upsert("");
+  ASSERT_TRUE(eventually([&] { return paced.paused_count() == CALLS; }));
+  paced.go_on();
+  for (std::size_t call = 0; call < CALLS; ++call) {
+    ASSERT_EQ(title_in(server->receive().at("result")).size(), TITLE_SIZE);
   }
   // Twice what the replies take together.
   if (MEMORY_IS_MEASURABLE) EXPECT_LT(peak_resident_bytes(server->pid()), 1200 * MIB);

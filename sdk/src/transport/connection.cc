@@ -70,7 +70,8 @@ std::shared_ptr<grpc::ChannelCredentials> tls_credentials() {
 /// which all channels share, gRPC cancels calls with RESOURCE_EXHAUSTED. It has room for as many
 /// replies of the largest size as may come in at once.
 const grpc::ResourceQuota& buffer_quota() {
-  constexpr std::size_t ROOM_FOR_THE_OPEN_REPLIES = ReplyGate::OPEN_REPLIES * GrpcCall::MAX_REPLY_SIZE;
+  constexpr std::size_t ROOM_FOR_THE_OPEN_REPLIES =
+      ReplyGate::OPEN_REPLIES * GrpcCall::MAX_REPLY_SIZE;
   static grpc::ResourceQuota quota;
   static const grpc::ResourceQuota& sized = quota.Resize(ROOM_FOR_THE_OPEN_REPLIES);
   return sized;
