@@ -24,13 +24,13 @@ class Http2 final : public Protocol, Http2Framer::Observer {
     // Answers that have come, and calls that the node is slow to answer, make room for requests
     // that wait.
     submit_due_parts();
-    const Clock::time_point slow_from = count_slow_calls();
+    count_slow_calls();
     respond_to_requests();
     if (!framer_.send(wire.output, Wire::ENOUGH_OUTPUT)) return {.finished = true};
     return {.finished = wire.output.empty() && (wire.input_ended || !framer_.is_active()),
             .awaits_head = streams_.empty(),
             .holds_output = unsent_bytes_ > 0,
-            .due = calls_.empty() ? due_ : std::min(due_, slow_from)};
+            .due = std::min(due_, stalled_from())};
   }
 
  private:
@@ -122,24 +122,27 @@ class Http2 final : public Protocol, Http2Framer::Observer {
   }
 
   /// Once no answer has come for ANSWER_TURN while calls wait for room, the calls under way, and
-  /// those that start before the next answer, count as slow. Returns when that may be.
-  Clock::time_point count_slow_calls() {
+  /// those that start before the next answer, count as slow.
+  void count_slow_calls() {
     while (!young_calls_.empty()) {
       const Stream* stream = find(young_calls_.front().second);
       if (stream != nullptr && stream->awaits_answer && !stream->is_slow) break;
       young_calls_.pop_front();
     }
-    if (calls_.empty() || young_calls_.empty()) return NEVER;
-    const Clock::time_point stalled_from =
-        std::max(young_calls_.front().first, answered_) + ANSWER_TURN;
-    if (Clock::now() < stalled_from) return stalled_from;
+    if (Clock::now() < stalled_from()) return;
     stalled_ = true;
     for (const auto& [started, id] : young_calls_) {
-      if (Stream* stream = find(id); stream != nullptr && stream->awaits_answer)
+      if (Stream* stream = find(id); stream != nullptr && stream->awaits_answer) {
         count_as_slow(*stream);
+      }
     }
     young_calls_.clear();
-    return NEVER;
+  }
+
+  /// When the connection will have waited for long enough, if calls wait for room.
+  Clock::time_point stalled_from() const {
+    if (calls_.empty() || young_calls_.empty()) return NEVER;
+    return std::max(young_calls_.front().first, answered_) + ANSWER_TURN;
   }
 
   void count_as_slow(Stream& stream) {

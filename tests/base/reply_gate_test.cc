@@ -1,0 +1,89 @@
+#include "base/reply_gate.h"
+
+#include <mutex>
+#include <vector>
+
+#include "tests/support/async.h"
+
+namespace corvenna {
+namespace {
+
+constexpr std::size_t PLACES = ReplyGate::PLACES;
+
+/// The replies let in through a gate, by the order in which they entered it.
+class ReplyGateTest : public AsyncTest {
+ protected:
+  void enter(std::size_t count) {
+    for (std::size_t reply = 0; reply < count; ++reply) {
+      const std::size_t number = entered_++;
+      gate->enter([this, number](ReplyGate::Place place) {
+        const std::scoped_lock lock(mutex_);
+        if (places_.size() <= number) places_.resize(number + 1);
+        places_[number] = std::move(place);
+        ++let_in_;
+      });
+    }
+  }
+
+  std::size_t let_in() {
+    const std::scoped_lock lock(mutex_);
+    return let_in_;
+  }
+
+  /// Says that reply `number` has come, and returns whether it may be taken in already.
+  std::shared_ptr<std::atomic<bool>> arrive(std::size_t number) {
+    auto may_take_in = std::make_shared<std::atomic<bool>>(false);
+    const std::scoped_lock lock(mutex_);
+    places_.at(number).arrive([may_take_in] { *may_take_in = true; });
+    return may_take_in;
+  }
+
+  void take_in(std::size_t number) {
+    ReplyGate::Place taken;
+    const std::scoped_lock lock(mutex_);
+    taken = std::move(places_.at(number));
+  }
+
+  const std::shared_ptr<ReplyGate> gate = ReplyGate::of(runtime.make_strand());
+
+ private:
+  std::mutex mutex_;
+  std::vector<ReplyGate::Place> places_;
+  std::size_t entered_ = 0;
+  std::size_t let_in_ = 0;
+};
+
+TEST_F(ReplyGateTest, RepliesThatStallAllPlacesMakeRoomForTheOthersUntilOneComes) {
+  enter(PLACES + 2);
+  EXPECT_EQ(let_in(), PLACES);
+  // A turn without a reply lets the two in without a place.
+  ASSERT_TRUE(eventually([&] { return let_in() == PLACES + 2; }));
+
+  // One of them comes, and takes a place that the stalled ones gave up.
+  EXPECT_TRUE(*arrive(PLACES));
+  // Now that replies come, those that enter need a place again, and have one.
+  enter(PLACES - 1);
+  EXPECT_EQ(let_in(), 2 * PLACES + 1);
+  enter(1);
+  EXPECT_EQ(let_in(), 2 * PLACES + 1);
+
+  // A reply that came without a place goes before the one that waits to be let in.
+  const auto late = arrive(PLACES + 1);
+  EXPECT_FALSE(*late);
+  take_in(PLACES);
+  EXPECT_TRUE(*late);
+  EXPECT_EQ(let_in(), 2 * PLACES + 1);
+  take_in(PLACES + 1);
+  EXPECT_EQ(let_in(), 2 * PLACES + 2);
+}
+
+TEST_F(ReplyGateTest, AnOutputThatHoldsRepliesBackLetsNoneIn) {
+  gate->hold();
+  enter(1);
+  EXPECT_EQ(let_in(), 0);
+  gate->let_go();
+  EXPECT_EQ(let_in(), 1);
+}
+
+}  // namespace
+}  // namespace corvenna
