@@ -1,7 +1,6 @@
 #include "base/reply_gate.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace corvenna {
 namespace {
@@ -24,6 +23,10 @@ class GateService : public asio::execution_context::service {
 };
 
 }  // namespace
+
+ReplyGate::ReplyGate(asio::io_context& context) : timer_(std::in_place, context) {
+  placed_.reserve(PLACES);
+}
 
 ReplyGate::Place::Place(Place&& other) noexcept
     : gate_(std::move(other.gate_)), ticket_(other.ticket_) {}
@@ -83,7 +86,10 @@ void ReplyGate::leave(std::uint64_t ticket) {
   std::unique_lock lock(mutex_);
   --open_;
   Then dropped;
-  if (placed_.erase(ticket) == 1) {
+  if (const auto placed = std::ranges::find(placed_, ticket, &Placed::ticket);
+      placed != placed_.end()) {
+    *placed = placed_.back();
+    placed_.pop_back();
     came_ = Clock::now();
   } else if (const auto waiting = std::ranges::find(arrived_, ticket, &Arrived::first);
              waiting != arrived_.end()) {
@@ -98,8 +104,9 @@ void ReplyGate::arrive(std::uint64_t ticket, Then then) {
   std::unique_lock lock(mutex_);
   came_ = Clock::now();
   stalled_ = false;
-  if (const auto placed = placed_.find(ticket); placed != placed_.end()) {
-    placed->second.coming = false;
+  if (const auto placed = std::ranges::find(placed_, ticket, &Placed::ticket);
+      placed != placed_.end()) {
+    placed->coming = false;
     lock.unlock();
     return then();
   }
@@ -117,13 +124,13 @@ void ReplyGate::admit(std::unique_lock<std::mutex> lock) {
     if (has_place && !arrived_.empty()) {
       auto [ticket, then] = std::move(arrived_.front());
       arrived_.pop_front();
-      placed_.emplace(ticket, Placed{now, false});
+      placed_.push_back({ticket, now, false});
       arrived.push_back(std::move(then));
     } else if ((has_place || stalled_) && !waiting_.empty() && open_ < OPEN_REPLIES) {
       const std::uint64_t ticket = ++last_ticket_;
       ++open_;
       // Replies that wait while the gate is stalled are not worth a place until one comes.
-      if (!stalled_) placed_.emplace(ticket, Placed{now, true});
+      if (!stalled_) placed_.push_back({ticket, now, true});
       entered.emplace_back(std::move(waiting_.front()), Place(shared_from_this(), ticket));
       waiting_.pop_front();
     } else {
@@ -140,7 +147,7 @@ void ReplyGate::watch_turns() {
   if (!timer_ || holders_ > 0 || stalled_ || placed_.size() < PLACES) return;
   if (arrived_.empty() && (waiting_.empty() || open_ >= OPEN_REPLIES)) return;
   Clock::time_point since = Clock::time_point::max();
-  for (const auto& [ticket, placed] : placed_) {
+  for (const Placed& placed : placed_) {
     if (placed.coming) since = std::min(since, placed.since);
   }
   if (since == Clock::time_point::max()) return;
@@ -160,9 +167,8 @@ void ReplyGate::end_turns(std::unique_lock<std::mutex> lock) {
   const Clock::time_point now = Clock::now();
   if (came_ + TURN <= now && placed_.size() == PLACES) {
     const std::size_t before = placed_.size();
-    std::erase_if(placed_, [&](const auto& entry) {
-      return entry.second.coming && entry.second.since + TURN <= now;
-    });
+    std::erase_if(
+        placed_, [&](const Placed& placed) { return placed.coming && placed.since + TURN <= now; });
     stalled_ = placed_.size() < before;
   }
   admit(std::move(lock));

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <boost/asio/steady_timer.hpp>
 
@@ -63,7 +63,7 @@ class ReplyGate : public std::enable_shared_from_this<ReplyGate> {
   /// How long the places may be taken with no reply coming before the gate stops waiting for them.
   static constexpr std::chrono::milliseconds TURN{100};
 
-  explicit ReplyGate(asio::io_context& context) : timer_(std::in_place, context) {}
+  explicit ReplyGate(asio::io_context& context);
 
   /// The gate of the runtime that `strand` belongs to.
   static std::shared_ptr<ReplyGate> of(const Strand& strand);
@@ -85,8 +85,9 @@ class ReplyGate : public std::enable_shared_from_this<ReplyGate> {
 
   /// A reply that holds a place.
   struct Placed {
+    std::uint64_t ticket;
     Clock::time_point since;
-    bool coming = true;
+    bool coming;
   };
   using Then = std::move_only_function<void()>;
   using Arrived = std::pair<std::uint64_t, Then>;
@@ -110,9 +111,9 @@ class ReplyGate : public std::enable_shared_from_this<ReplyGate> {
   bool stalled_ = false;    ///< No reply has come since the places were taken from the last.
   std::size_t holders_ = 0;
   std::uint64_t last_ticket_ = 0;
-  std::size_t open_ = 0;                    ///< Replies let in, with a place or without one.
-  std::map<std::uint64_t, Placed> placed_;  ///< At most PLACES.
-  std::deque<Arrived> arrived_;             ///< Replies that came without a place.
+  std::size_t open_ = 0;         ///< Replies let in, with a place or without one.
+  std::vector<Placed> placed_;   ///< At most PLACES, in no order.
+  std::deque<Arrived> arrived_;  ///< Replies that came without a place.
   std::deque<Entry> waiting_;
 };
 
