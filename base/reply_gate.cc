@@ -103,7 +103,6 @@ void ReplyGate::leave(std::uint64_t ticket) {
 void ReplyGate::arrive(std::uint64_t ticket, Then then) {
   std::unique_lock lock(mutex_);
   came_ = Clock::now();
-  stalled_ = false;
   if (const auto placed = std::ranges::find(placed_, ticket, &Placed::ticket);
       placed != placed_.end()) {
     placed->coming = false;
@@ -126,11 +125,10 @@ void ReplyGate::admit(std::unique_lock<std::mutex> lock) {
       arrived_.pop_front();
       placed_.push_back({ticket, now, false});
       arrived.push_back(std::move(then));
-    } else if ((has_place || stalled_) && !waiting_.empty() && open_ < OPEN_REPLIES) {
+    } else if (has_place && !waiting_.empty() && open_ < OPEN_REPLIES) {
       const std::uint64_t ticket = ++last_ticket_;
       ++open_;
-      // Replies that wait while the gate is stalled are not worth a place until one comes.
-      if (!stalled_) placed_.push_back({ticket, now, true});
+      placed_.push_back({ticket, now, true});
       entered.emplace_back(std::move(waiting_.front()), Place(shared_from_this(), ticket));
       waiting_.pop_front();
     } else {
@@ -144,7 +142,7 @@ void ReplyGate::admit(std::unique_lock<std::mutex> lock) {
 }
 
 void ReplyGate::watch_turns() {
-  if (!timer_ || holders_ > 0 || stalled_ || placed_.size() < PLACES) return;
+  if (!timer_ || holders_ > 0 || placed_.size() < PLACES) return;
   if (arrived_.empty() && (waiting_.empty() || open_ >= OPEN_REPLIES)) return;
   Clock::time_point since = Clock::time_point::max();
   for (const Placed& placed : placed_) {
@@ -165,11 +163,9 @@ void ReplyGate::watch_turns() {
 void ReplyGate::end_turns(std::unique_lock<std::mutex> lock) {
   watched_until_ = Clock::time_point::max();
   const Clock::time_point now = Clock::now();
-  if (came_ + TURN <= now && placed_.size() == PLACES) {
-    const std::size_t before = placed_.size();
+  if (came_ + TURN <= now) {
     std::erase_if(
         placed_, [&](const Placed& placed) { return placed.coming && placed.since + TURN <= now; });
-    stalled_ = placed_.size() < before;
   }
   admit(std::move(lock));
 }

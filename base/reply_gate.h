@@ -23,10 +23,10 @@ namespace corvenna {
 /// task has taken it in. However many calls end at once, only that many replies come in at full
 /// speed, and while an output waits for a slow reader none is let in: the rest wait at the node,
 /// which flow control then holds back. If the places are taken and no reply has come for a turn,
-/// the replies that hold them go on coming without them, and the replies that wait are let in
-/// without a place until one comes, so that a node that is slow to send holds back its own replies
-/// alone. A reply that came without a place waits for one before it is taken in, ahead of those
-/// yet to be let in. Any thread may use it.
+/// the replies that have held theirs for as long go on coming without them, and as many of those
+/// that wait are let in; so a node that is slow to send holds back its own replies alone, and what
+/// comes in grows by a few replies a turn at most. A reply that came without a place waits for one
+/// before it is taken in, ahead of those yet to be let in. Any thread may use it.
 class ReplyGate : public std::enable_shared_from_this<ReplyGate> {
  public:
   /// Where a reply stands from when it is let in until it has been taken in. Destroying it ends
@@ -60,7 +60,7 @@ class ReplyGate : public std::enable_shared_from_this<ReplyGate> {
   /// The most replies that are let in at once, with a place or without one.
   static constexpr std::size_t OPEN_REPLIES = 256;
 
-  /// How long the places may be taken with no reply coming before the gate stops waiting for them.
+  /// How long the places may be taken with no reply coming before their replies lose them.
   static constexpr std::chrono::milliseconds TURN{100};
 
   explicit ReplyGate(asio::io_context& context);
@@ -68,9 +68,8 @@ class ReplyGate : public std::enable_shared_from_this<ReplyGate> {
   /// The gate of the runtime that `strand` belongs to.
   static std::shared_ptr<ReplyGate> of(const Strand& strand);
 
-  /// Runs `entry` once the reply may come: at once on this thread if a place is free and no output
-  /// is congested, or else later, on the thread that makes room. Entries are let in in the order
-  /// they came.
+  /// Runs `entry` with a place: at once on this thread if one is free and no output is congested,
+  /// or else later, on the thread that makes room. Entries are let in in the order they came.
   void enter(Entry entry);
 
   /// An output holds every reply back from hold() until the matching let_go().
@@ -98,7 +97,7 @@ class ReplyGate : public std::enable_shared_from_this<ReplyGate> {
   /// Runs what may come in now, outside the lock.
   void admit(std::unique_lock<std::mutex> lock);
 
-  /// Takes the places of the replies that are still coming, if none has come for a turn.
+  /// Takes the places of the replies that are still coming after a turn, if none has come for one.
   void end_turns(std::unique_lock<std::mutex> lock);
 
   /// Wakes end_turns() when a turn will be over. Called under the lock.
@@ -108,7 +107,6 @@ class ReplyGate : public std::enable_shared_from_this<ReplyGate> {
   std::optional<asio::steady_timer> timer_;
   Clock::time_point watched_until_ = Clock::time_point::max();
   Clock::time_point came_;  ///< When a reply last came, or was taken in.
-  bool stalled_ = false;    ///< No reply has come since the places were taken from the last.
   std::size_t holders_ = 0;
   std::uint64_t last_ticket_ = 0;
   std::size_t open_ = 0;         ///< Replies let in, with a place or without one.

@@ -53,28 +53,32 @@ class ReplyGateTest : public AsyncTest {
   std::size_t let_in_ = 0;
 };
 
-TEST_F(ReplyGateTest, RepliesThatStallAllPlacesMakeRoomForTheOthersUntilOneComes) {
-  enter(PLACES + 2);
-  EXPECT_EQ(let_in(), PLACES);
-  // A turn without a reply lets the two in without a place.
-  ASSERT_TRUE(eventually([&] { return let_in() == PLACES + 2; }));
-
-  // One of them comes, and takes a place that the stalled ones gave up.
-  EXPECT_TRUE(*arrive(PLACES));
-  // Now that replies come, those that enter need a place again, and have one.
-  enter(PLACES - 1);
-  EXPECT_EQ(let_in(), 2 * PLACES + 1);
+TEST_F(ReplyGateTest, AReplyThatHasComeKeepsItsPlaceUntilItIsTakenIn) {
+  enter(PLACES);
+  for (std::size_t reply = 0; reply < PLACES; ++reply) EXPECT_TRUE(*arrive(reply));
   enter(1);
-  EXPECT_EQ(let_in(), 2 * PLACES + 1);
+  EXPECT_EQ(let_in(), PLACES);
+  take_in(0);
+  EXPECT_EQ(let_in(), PLACES + 1);
+}
 
-  // A reply that came without a place goes before the one that waits to be let in.
-  const auto late = arrive(PLACES + 1);
+TEST_F(ReplyGateTest, AReplyThatIsStillComingAfterATurnMakesRoomAndWaitsForOneOnceItHasCome) {
+  enter(PLACES);
+  for (std::size_t reply = 1; reply < PLACES; ++reply) EXPECT_TRUE(*arrive(reply));
+  enter(1);
+  // Once no reply has come for a turn, the one that is still coming gives its place up.
+  ASSERT_TRUE(eventually([&] { return let_in() == PLACES + 1; }));
+  EXPECT_TRUE(*arrive(PLACES));
+
+  // Once it has come, it waits for a place, and gets one ahead of a reply yet to be let in.
+  enter(1);
+  const auto late = arrive(0);
   EXPECT_FALSE(*late);
-  take_in(PLACES);
+  take_in(1);
   EXPECT_TRUE(*late);
-  EXPECT_EQ(let_in(), 2 * PLACES + 1);
-  take_in(PLACES + 1);
-  EXPECT_EQ(let_in(), 2 * PLACES + 2);
+  EXPECT_EQ(let_in(), PLACES + 1);
+  take_in(2);
+  EXPECT_EQ(let_in(), PLACES + 2);
 }
 
 TEST_F(ReplyGateTest, AnOutputThatHoldsRepliesBackLetsNoneIn) {
