@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -79,6 +80,25 @@ Bytes receive(const FileDescriptor& connection, std::size_t size) {
   return bytes;
 }
 
+/// A gRPC message with its prefix, uncompressed.
+Bytes framed(BytesView message) { return big_endian(message.size(), 5).append(message); }
+
+/// Listens on `port`, and serves one connection after another on a thread of its own until it is
+/// asked to stop.
+std::jthread serve_in_turn(
+    const LoopbackPort& port,
+    std::function<void(const FileDescriptor& connection, const std::stop_token& stop)> serve) {
+  const int listener = port.socket().get();
+  ::listen(listener, SOMAXCONN);
+  return std::jthread([listener, serve = std::move(serve)](const std::stop_token& stop) {
+    const std::stop_callback close(stop, [listener] { ::shutdown(listener, SHUT_RDWR); });
+    while (!stop.stop_requested()) {
+      const FileDescriptor connection(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+      if (connection.get() >= 0) serve(connection, stop);
+    }
+  });
+}
+
 /// Sends the first SETTINGS, with which the client may send without bounds.
 void greet(const FileDescriptor& connection) {
   const Bytes window = big_endian(WIDE_WINDOW, 4);
@@ -98,22 +118,15 @@ Frame Frame::headers(const Fields& fields) {
 
 Frame Frame::data(Bytes bytes) { return {Data, 0, std::move(bytes)}; }
 
-Frame Frame::message(BytesView bytes) { return data(big_endian(bytes.size(), 5).append(bytes)); }
+Frame Frame::message(BytesView bytes) { return data(framed(bytes)); }
 
 Frame Frame::reset(std::uint8_t error_code) { return {Reset, 0, big_endian(error_code, 4)}; }
 
 Frame Frame::last() const { return {type, static_cast<std::uint8_t>(flags | END_STREAM), payload}; }
 
 RawNode::RawNode(std::vector<Frame> answer, Then then) : answer_(std::move(answer)), then_(then) {
-  const int listener = port_.socket().get();
-  ::listen(listener, SOMAXCONN);
-  thread_ = std::jthread([this, listener](const std::stop_token& stop) {
-    const std::stop_callback close(stop, [listener] { ::shutdown(listener, SHUT_RDWR); });
-    while (!stop.stop_requested()) {
-      const FileDescriptor connection(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
-      if (connection.get() >= 0) serve(connection, stop);
-    }
-  });
+  thread_ = serve_in_turn(port_, [this](const FileDescriptor& connection,
+                                        const std::stop_token& stop) { serve(connection, stop); });
 }
 
 std::string RawNode::address() const { return fmt::format("127.0.0.1:{}", port_.number()); }
@@ -220,9 +233,9 @@ class PacedNode::Connection {
     } else if (type == Headers && !seen_.contains(stream)) {
       seen_.insert(stream);
       Plan plan = node_.plan_(node_.call_count_++);
-      Bytes framed = big_endian(plan.message.size(), 5) + plan.message;
-      replies_.emplace(stream,
-                       Reply{std::move(plan), std::move(framed), 0, initial_window_, Clock::now()});
+      Bytes message = framed(plan.message);
+      replies_.emplace(
+          stream, Reply{std::move(plan), std::move(message), 0, initial_window_, Clock::now()});
       send(socket_, Frame::head(), stream);
     }
   }
@@ -277,15 +290,10 @@ class PacedNode::Connection {
 };
 
 PacedNode::PacedNode(std::function<Plan(std::size_t call)> plan) : plan_(std::move(plan)) {
-  const int listener = port_.socket().get();
-  ::listen(listener, SOMAXCONN);
-  thread_ = std::jthread([this, listener](const std::stop_token& stop) {
-    const std::stop_callback close(stop, [listener] { ::shutdown(listener, SHUT_RDWR); });
-    while (!stop.stop_requested()) {
-      const FileDescriptor socket(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
-      if (socket.get() >= 0) Connection(*this, socket).serve(stop);
-    }
-  });
+  thread_ =
+      serve_in_turn(port_, [this](const FileDescriptor& connection, const std::stop_token& stop) {
+        Connection(*this, connection).serve(stop);
+      });
 }
 
 std::string PacedNode::address() const { return fmt::format("127.0.0.1:{}", port_.number()); }
