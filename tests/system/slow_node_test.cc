@@ -106,24 +106,25 @@ class SlowNodeHttpTest : public HttpModeFixture {
 };
 
 TEST_F(SlowNodeHttpTest, RepliesThatComeSlowlyHoldBackNoCallOfAnotherSession) {
-  constexpr std::size_t SLOW = 200;
   for (const SlowReplies& state : SLOW_STATES) {
-    SCOPED_TRACE(state.name);
-    PacedNode& node = serve(SLOW, state);
-    HttpAgent waiting = connect(HttpVersion::Http2);
-    for (std::size_t call = 0; call < SLOW; ++call) {
-      waiting.start_call("goals_upsert", goal_titled("slow"));
-    }
-    ASSERT_TRUE(eventually([&] { return node.call_count() == SLOW; }));
-
-    for (const HttpVersion version : {HttpVersion::Http1, HttpVersion::Http2}) {
-      HttpAgent agent = connect(version);
-      for (std::size_t call = 0; call < QUICK_CALLS; ++call) {
-        ASSERT_EQ(title_in(agent.call("goals_upsert", goal_titled("quick"))), "quick");
+    for (const std::size_t slow : {20, 200}) {
+      SCOPED_TRACE(fmt::format("{} calls: {}", slow, state.name));
+      PacedNode& node = serve(slow, state);
+      HttpAgent waiting = connect(HttpVersion::Http2);
+      for (std::size_t call = 0; call < slow; ++call) {
+        waiting.start_call("goals_upsert", goal_titled("slow"));
       }
-      expect_pong(agent);
+      ASSERT_TRUE(eventually([&] { return node.call_count() == slow; }));
+
+      for (const HttpVersion version : {HttpVersion::Http1, HttpVersion::Http2}) {
+        HttpAgent agent = connect(version);
+        for (std::size_t call = 0; call < QUICK_CALLS; ++call) {
+          ASSERT_EQ(title_in(agent.call("goals_upsert", goal_titled("quick"))), "quick");
+        }
+        expect_pong(agent);
+      }
+      EXPECT_EQ(node.finished_count(), 2 * QUICK_CALLS);
     }
-    EXPECT_EQ(node.finished_count(), 2 * QUICK_CALLS);
   }
 }
 
