@@ -19,8 +19,8 @@ constexpr std::string_view SESSION = "SESSIONSESSIONSESSIONSESSIONSESS";
 class EchoHandler final : public mcp::ServerHandler {
   mcp::ServerInfo get_info() const override { return {}; }
   std::span<const mcp::Tool> list_tools() const override { return {}; }
-  Task<std::expected<mcp::CallToolResult, mcp::ErrorData>> call_tool(std::string name,
-                                                                     Json arguments) override {
+  Task<std::expected<mcp::CallToolResult, mcp::ErrorData>> call_tool(
+      std::string name, Json arguments, std::shared_ptr<ReplyGate::Output> /*replies*/) override {
     co_return mcp::CallToolResult{std::move(name), std::move(arguments)};
   }
 };
@@ -29,7 +29,7 @@ std::string with_open_session(std::string input, mcp::HttpService& service, cons
   const mcp::Response opened = service.respond(
       {.method = mcp::Admission::Method::Post, .accepts_event_stream = true},
       R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-03-26"}})",
-      {strand, {}});
+      {strand, {}, {}}, nullptr);
   for (auto at = input.find(SESSION); at != std::string::npos; at = input.find(SESSION, at)) {
     input.replace(at, SESSION.size(), opened.fields.back().second);
   }

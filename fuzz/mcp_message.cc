@@ -17,14 +17,18 @@ void fuzz(BytesView input) {
   // This revision is the one that takes batches.
   constexpr auto HANDSHAKE =
       R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-03-26"}})";
-  session.receive(mcp::parse_payload(HANDSHAKE, session.batches()), [](std::string) {}).value();
+  session.receive(
+             mcp::parse_payload(HANDSHAKE, session.batches()), [](std::string) {}, nullptr)
+      .value();
 
   mcp::Payload payload = mcp::parse_payload(input, session.batches());
   const auto* request = payload.single<mcp::Request>();
   const std::optional id = request != nullptr ? std::optional(request->id) : std::nullopt;
 
   std::optional<std::string> answer;
-  session.receive(std::move(payload), [&](std::string text) { answer = std::move(text); }).value();
+  session.receive(
+             std::move(payload), [&](std::string text) { answer = std::move(text); }, nullptr)
+      .value();
   context.restart();
   context.run();
 

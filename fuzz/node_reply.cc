@@ -62,7 +62,7 @@ class Rig {
       call.send_bytes(reply);
       call.finish();
     });
-    return runtime_.start(server_.call_tool(tool.name, tool.arguments)).get().value();
+    return runtime_.start(server_.call_tool(tool.name, tool.arguments, nullptr)).get().value();
   }
 
   std::vector<Tool> tools;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <expected>
+#include <memory>
 #include <span>
 #include <string>
 
 #include "base/json.h"
+#include "base/reply_gate.h"
 #include "base/task.h"
 
 namespace corvenna::mcp {
@@ -54,9 +56,10 @@ class ServerHandler {
   virtual std::span<const Tool> list_tools() const = 0;
 
   /// Runs in a task of its own, which is aborted when the call is cancelled or its session ends.
-  /// `arguments` is always an object.
-  virtual Task<std::expected<CallToolResult, ErrorData>> call_tool(std::string name,
-                                                                   Json arguments) = 0;
+  /// `arguments` is always an object. The replies of its remote calls wait in `replies` while the
+  /// output that the answer goes to waits for its reader.
+  virtual Task<std::expected<CallToolResult, ErrorData>> call_tool(
+      std::string name, Json arguments, std::shared_ptr<ReplyGate::Output> replies) = 0;
 };
 
 }  // namespace corvenna::mcp

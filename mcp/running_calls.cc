@@ -49,10 +49,11 @@ class RunningCalls::Registration {
 };
 
 void RunningCalls::start(RequestId id, std::string name, Json arguments,
-                         std::shared_ptr<Reply> reply) {
+                         std::shared_ptr<Reply> reply, std::shared_ptr<ReplyGate::Output> replies) {
   const auto call =
       std::make_shared<Registration>(shared_from_this(), std::move(id), std::move(reply));
-  call->attach(spawn(neighbour_, run(call, std::move(name), std::move(arguments))));
+  call->attach(
+      spawn(neighbour_, run(call, std::move(name), std::move(arguments), std::move(replies))));
 }
 
 void RunningCalls::cancel(const RequestId& id) {
@@ -80,12 +81,12 @@ Task<> RunningCalls::wait_for_room() {
 
 // No other wait may follow the handler's: in an aborted task it would unwind and lose the answer.
 Task<> RunningCalls::run(std::shared_ptr<Registration> registration, std::string name,
-                         Json arguments) {
+                         Json arguments, std::shared_ptr<ReplyGate::Output> replies) {
   const RequestId& id = registration->id();
   std::string answer;
   try {
-    const auto outcome =
-        co_await registration->handler().call_tool(std::move(name), std::move(arguments));
+    const auto outcome = co_await registration->handler().call_tool(
+        std::move(name), std::move(arguments), std::move(replies));
     answer = outcome ? call_tool_answer(id, *outcome) : error_answer(id, outcome.error());
   } catch (const std::exception& exception) {
     if (is_abort(exception)) co_return;

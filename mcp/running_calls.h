@@ -19,8 +19,10 @@ class RunningCalls : public std::enable_shared_from_this<RunningCalls> {
   RunningCalls(ServerHandler& handler, Strand neighbour)
       : handler_(handler), neighbour_(std::move(neighbour)), room_(neighbour_) {}
 
-  /// Starts a call, which adds its answer to `reply`. Several may have the same id.
-  void start(RequestId id, std::string name, Json arguments, std::shared_ptr<Reply> reply);
+  /// Starts a call, which adds its answer to `reply`. Several may have the same id. `replies` is
+  /// as ServerHandler::call_tool() takes it.
+  void start(RequestId id, std::string name, Json arguments, std::shared_ptr<Reply> reply,
+             std::shared_ptr<ReplyGate::Output> replies);
 
   /// Aborts the calls with this id, and withholds their answers.
   void cancel(const RequestId& id);
@@ -41,7 +43,8 @@ class RunningCalls : public std::enable_shared_from_this<RunningCalls> {
   };
   class Registration;
 
-  static Task<> run(std::shared_ptr<Registration> registration, std::string name, Json arguments);
+  static Task<> run(std::shared_ptr<Registration> registration, std::string name, Json arguments,
+                    std::shared_ptr<ReplyGate::Output> replies);
 
   ServerHandler& handler_;
   Strand neighbour_;

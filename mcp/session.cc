@@ -62,12 +62,13 @@ Batches Session::batches() const {
   return version_ == BATCHING_VERSION ? Batches::Taken : Batches::Refused;
 }
 
-std::expected<void, std::string> Session::receive(Payload payload, Deliver deliver) {
+std::expected<void, std::string> Session::receive(
+    Payload payload, Deliver deliver, const std::shared_ptr<ReplyGate::Output>& replies) {
   const auto opening = is_initialized() ? std::nullopt : describe_opening(payload.messages.front());
   const auto reply = std::make_shared<Reply>(payload.is_batch, std::move(deliver));
   for (Message& message : payload.messages) {
     std::visit(Overloaded{
-                   [&](Request& request) { handle(std::move(request), reply); },
+                   [&](Request& request) { handle(std::move(request), reply, replies); },
                    [&](Notification& notification) { handle(std::move(notification)); },
                    [](StrayResponse&) {},
                    [&](Malformed& bad) { reply->add(error_answer(bad.id, bad.error)); },
@@ -80,10 +81,11 @@ std::expected<void, std::string> Session::receive(Payload payload, Deliver deliv
   return {};
 }
 
-void Session::handle(Request request, const std::shared_ptr<Reply>& reply) {
+void Session::handle(Request request, const std::shared_ptr<Reply>& reply,
+                     const std::shared_ptr<ReplyGate::Output>& replies) {
   std::expected<void, ErrorData> served;
   try {
-    served = serve(request, reply);
+    served = serve(request, reply, replies);
   } catch (const std::bad_alloc& exception) {
     served = std::unexpected(internal_error(exception));
   }
@@ -97,8 +99,8 @@ void Session::handle(Notification notification) {
   }
 }
 
-std::expected<void, ErrorData> Session::serve(Request& request,
-                                              const std::shared_ptr<Reply>& reply) {
+std::expected<void, ErrorData> Session::serve(Request& request, const std::shared_ptr<Reply>& reply,
+                                              const std::shared_ptr<ReplyGate::Output>& replies) {
   if (!request.params.is_null() && !request.params.is_object()) {
     return invalid_params("params must be an object");
   }
@@ -106,7 +108,7 @@ std::expected<void, ErrorData> Session::serve(Request& request,
   if (!is_initialized() && !may_precede_initialize(request.method)) {
     return std::unexpected(invalid_request("the session is not initialized"));
   }
-  if (request.method == "tools/call") return call_tool(request, reply);
+  if (request.method == "tools/call") return call_tool(request, reply, replies);
 
   if (request.method == "tools/list") {
     reply->add(list_tools_answer(request.id, handler_.list_tools()));
@@ -130,7 +132,9 @@ std::expected<void, ErrorData> Session::initialize(Request& request, Reply& repl
   return {};
 }
 
-std::expected<void, ErrorData> Session::call_tool(Request& request, std::shared_ptr<Reply> reply) {
+std::expected<void, ErrorData> Session::call_tool(
+    Request& request, std::shared_ptr<Reply> reply,
+    const std::shared_ptr<ReplyGate::Output>& replies) {
   Json name = take_member(request.params, "name");
   if (!name.is_string()) return invalid_params("name must be a string");
   Json arguments = take_member(request.params, "arguments");
@@ -138,7 +142,7 @@ std::expected<void, ErrorData> Session::call_tool(Request& request, std::shared_
   if (!arguments.is_object()) return invalid_params("arguments must be an object");
 
   calls_->start(request.id, std::move(name.get_ref<std::string&>()), std::move(arguments),
-                std::move(reply));
+                std::move(reply), replies);
   return {};
 }
 

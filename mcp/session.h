@@ -26,7 +26,9 @@ class Session {
 
   /// Acts on `payload` and calls `deliver` exactly once: before it returns, or when the tool calls
   /// in it have ended. The error says why the handshake failed, which is the end of the session.
-  std::expected<void, std::string> receive(Payload payload, Deliver deliver);
+  /// `replies` belongs to the output that the answers go to; see ServerHandler::call_tool().
+  std::expected<void, std::string> receive(Payload payload, Deliver deliver,
+                                           const std::shared_ptr<ReplyGate::Output>& replies);
 
   /// Whether so many tool calls run that no more requests should be read; see RunningCalls.
   bool is_busy() const { return calls_->is_full(); }
@@ -36,12 +38,15 @@ class Session {
   void close() { calls_->abort_all(); }
 
  private:
-  void handle(Request request, const std::shared_ptr<Reply>& reply);
+  void handle(Request request, const std::shared_ptr<Reply>& reply,
+              const std::shared_ptr<ReplyGate::Output>& replies);
   void handle(Notification notification);
 
-  std::expected<void, ErrorData> serve(Request& request, const std::shared_ptr<Reply>& reply);
+  std::expected<void, ErrorData> serve(Request& request, const std::shared_ptr<Reply>& reply,
+                                       const std::shared_ptr<ReplyGate::Output>& replies);
   std::expected<void, ErrorData> initialize(Request& request, Reply& reply);
-  std::expected<void, ErrorData> call_tool(Request& request, std::shared_ptr<Reply> reply);
+  std::expected<void, ErrorData> call_tool(Request& request, std::shared_ptr<Reply> reply,
+                                           const std::shared_ptr<ReplyGate::Output>& replies);
 
   ServerHandler& handler_;
   std::shared_ptr<RunningCalls> calls_;

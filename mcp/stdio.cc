@@ -83,9 +83,10 @@ class RequestReader {
     Payload payload = line.too_large
                           ? Payload::of(Malformed{invalid_request("the message is too large")})
                           : parse_payload(line.text, session_.batches());
-    return session_.receive(std::move(payload), [outlet = outlet_](std::string answer) {
+    auto deliver = [outlet = outlet_](std::string answer) {
       if (!answer.empty()) outlet->writer().send(std::move(answer));
-    });
+    };
+    return session_.receive(std::move(payload), std::move(deliver), outlet_->writer().replies());
   }
 
   InputStream input_;

@@ -17,7 +17,8 @@ constexpr std::size_t READ_SIZE = 16 << 10;
 
 /// Moves bytes between a socket and a Protocol. One task reads ahead, so that a client's departure
 /// is seen during a response; another, on the same strand, does all the rest; and once a write has
-/// had to wait for the client, a third watches the writes.
+/// had to wait for the client, a third watches the writes. What waits for the client to take it is
+/// counted in the backlog.
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(std::shared_ptr<HttpService> service, Socket socket, const Strand& strand)
@@ -26,7 +27,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
         strand_(strand),
         work_(strand),
         room_(strand),
-        watch_(strand) {
+        watch_(strand),
+        backlog_(std::make_shared<Backlog>(strand)) {
     // Output that the socket takes at once is written at once, with no watch.
     boost::system::error_code ignored;
     socket_.non_blocking(true, ignored);
@@ -65,7 +67,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       if (wire_.input_ended || !co_await wait_for_client()) co_return;
     }
     const auto make = wire_.input.starts_with(HTTP2_PREFACE) ? make_http2 : make_http1;
-    if (co_await run(make({*service_, strand_, work_}))) co_await linger();
+    if (co_await run(make({*service_, strand_, work_, *backlog_}))) co_await linger();
   }
 
  private:
@@ -77,15 +79,18 @@ class Connection : public std::enable_shared_from_this<Connection> {
       const Protocol::State state = protocol->advance(wire_);
       if (was_full && !is_input_full()) room_.notify();
       if (had_input && wire_.input.empty() && !state.awaits_head) restart_timeout();
-      if (state.holds_output && !held_output_) taken_at_ = Clock::now();
-      held_output_ = state.holds_output;
+      const bool holds_output = state.held_output > 0;
+      if (holds_output && !held_output_) taken_at_ = Clock::now();
+      held_output_ = holds_output;
+      protocol_output_ = state.held_output;
+      backlog_->settle(protocol_output_ + wire_.output.size());
 
       const bool has_output = !wire_.output.empty();
       if (has_output && !co_await write_output()) co_return false;
       if (state.finished) co_return true;
       if (has_output) continue;
 
-      if (state.holds_output) {
+      if (holds_output) {
         const Clock::time_point deadline = taken_at_ + service_->settings().send_timeout;
         if (Clock::now() >= deadline) co_return false;
         co_await work_.wait(std::min(state.due, deadline));
@@ -111,6 +116,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       }
       if (count > 0) taken_at_ = Clock::now();
       rest.remove_prefix(count);
+      backlog_->settle(protocol_output_ + rest.size());
       if (error) co_return false;
     }
     write_deadline_ = NEVER;
@@ -157,6 +163,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Wakeup room_;
   Wakeup watch_;
   Wire wire_;
+  const std::shared_ptr<Backlog> backlog_;
+  std::size_t protocol_output_ = 0;  ///< What the protocol held when it last advanced.
   Clock::time_point timeout_;
 
   // Output waits from when a write starts, or the protocol holds some, until it is all taken.

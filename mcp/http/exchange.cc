@@ -33,10 +33,11 @@ bool Exchange::may_call_tool() const {
   return !response_ && HttpService::may_call_tool(*request_, body_);
 }
 
-void Exchange::respond(const Strand& strand, std::function<void()> on_due) {
+void Exchange::respond(const Strand& strand, Backlog& backlog, std::function<void()> on_due) {
   if (response_) return;
-  auto stream = std::make_shared<EventStream>(service_.settings(), std::move(on_due));
-  response_ = service_.respond(*request_, std::exchange(body_, {}), {strand, stream});
+  auto stream = std::make_shared<EventStream>(service_.settings(), backlog, std::move(on_due));
+  response_ = service_.respond(*request_, std::exchange(body_, {}),
+                               {strand, stream, backlog.weak_from_this()}, backlog.replies());
   if (response_->kind != Response::Kind::Whole) stream_ = std::move(stream);
 }
 

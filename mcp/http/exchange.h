@@ -33,9 +33,9 @@ class Exchange {
   /// it.
   bool may_call_tool() const;
 
-  /// Acts on the request, which is whole. `on_due` is called on `strand` if a part becomes due
-  /// sooner than due() has said.
-  void respond(const Strand& strand, std::function<void()> on_due);
+  /// Acts on the request, which is whole, for the connection of `strand` and `backlog`. `on_due`
+  /// is called on `strand` if a part becomes due sooner than due() has said.
+  void respond(const Strand& strand, Backlog& backlog, std::function<void()> on_due);
 
   /// True before respond() if the request has been refused.
   bool has_response() const { return response_.has_value(); }

@@ -131,7 +131,8 @@ class Http1 : public Protocol {
       }
     }
     if (parser_->is_done()) {
-      exchange_->respond(context_.strand, [&wakeup = context_.wakeup] { wakeup.notify(); });
+      exchange_->respond(context_.strand, context_.backlog,
+                         [&wakeup = context_.wakeup] { wakeup.notify(); });
     }
     // What is left of a refused request's body cannot be told from the next request.
     if (is_responding()) closes_ = !parser_->is_done() || !parser_->keep_alive() || is_http10();

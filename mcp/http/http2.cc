@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <deque>
 #include <map>
 #include <set>
 #include <utility>
@@ -21,16 +20,14 @@ class Http2 final : public Protocol, Http2Framer::Observer {
   State advance(Wire& wire) override {
     if (!framer_.receive(wire.input)) return {.finished = true};
     wire.input.clear();
-    // Answers that have come, and calls that the node is slow to answer, make room for requests
-    // that wait.
+    // Answers that have come make room for requests that wait.
     submit_due_parts();
-    count_slow_calls();
     respond_to_requests();
     if (!framer_.send(wire.output, Wire::ENOUGH_OUTPUT)) return {.finished = true};
     return {.finished = wire.output.empty() && (wire.input_ended || !framer_.is_active()),
             .awaits_head = streams_.empty(),
-            .holds_output = unsent_bytes_ > 0,
-            .due = std::min(due_, stalled_from())};
+            .held_output = unsent_bytes_,
+            .due = due_};
   }
 
  private:
@@ -40,8 +37,7 @@ class Http2 final : public Protocol, Http2Framer::Observer {
     Exchange exchange;
     std::string output;
     std::size_t sent = 0;
-    bool awaits_answer = false;  ///< From its call, which holds an allowance until then.
-    bool is_slow = false;        ///< It counts the allowance of a slow call.
+    bool awaits_answer = false;  ///< From its call, which counts among those under way.
   };
 
   void on_head(StreamId id, const RequestHead& head) override {
@@ -100,9 +96,10 @@ class Http2 final : public Protocol, Http2Framer::Observer {
   }
 
   /// Reading cannot pause for a client that takes no data, since its window updates must come in.
-  /// So the requests wait here instead, and those that may call a tool wait for more room: the
-  /// answers of calls under way are not refused, however large. The others pass them, so that a
-  /// ping is answered beside calls that take long.
+  /// So the requests wait here instead while its answers fill the backlog, and those that may call
+  /// a tool also while MAX_RUNNING_CALLS run. The others pass them, so that a ping is answered
+  /// beside calls that take long. The replies of calls under way wait at the node while the client
+  /// reads nothing, so their answers come only as it makes room.
   void respond_to_requests() {
     while (!calls_.empty() && has_room_for_call()) start(calls_.extract(calls_.begin()).value());
     while (!requests_.empty() && unsent_bytes_ < MAX_UNSENT_BYTES) {
@@ -115,71 +112,24 @@ class Http2 final : public Protocol, Http2Framer::Observer {
     }
   }
 
-  bool has_room_for_call() const {
-    return unsent_bytes_ + (awaited_ + 1) * ANSWER_ALLOWANCE +
-               slow_calls_ * SLOW_ANSWER_ALLOWANCE <=
-           MAX_UNSENT_BYTES;
-  }
-
-  /// Once no answer has come for ANSWER_TURN while calls wait for room, the calls under way, and
-  /// those that start before the next answer, count as slow.
-  void count_slow_calls() {
-    while (!young_calls_.empty()) {
-      const Stream* stream = find(young_calls_.front().second);
-      if (stream != nullptr && stream->awaits_answer && !stream->is_slow) break;
-      young_calls_.pop_front();
-    }
-    if (Clock::now() < stalled_from()) return;
-    stalled_ = true;
-    for (const auto& [started, id] : young_calls_) {
-      if (Stream* stream = find(id); stream != nullptr && stream->awaits_answer) {
-        count_as_slow(*stream);
-      }
-    }
-    young_calls_.clear();
-  }
-
-  /// When the connection will have waited for long enough, if calls wait for room.
-  Clock::time_point stalled_from() const {
-    if (calls_.empty() || young_calls_.empty()) return NEVER;
-    return std::max(young_calls_.front().first, answered_) + ANSWER_TURN;
-  }
-
-  void count_as_slow(Stream& stream) {
-    if (std::exchange(stream.is_slow, true)) return;
-    --awaited_;
-    ++slow_calls_;
-  }
+  bool has_room_for_call() const { return awaited_ < MAX_RUNNING_CALLS; }
 
   void start(StreamId id) {
     Stream& stream = streams_.at(id);
     held_bytes_ -= stream.exchange.body_size();
-    stream.exchange.respond(context_.strand, [this, id] {
+    stream.exchange.respond(context_.strand, context_.backlog, [this, id] {
       changed_.push_back(id);
       context_.wakeup.notify();
     });
-    const Clock::time_point now = Clock::now();
-    submit_due_part(id, stream, now);
+    submit_due_part(id, stream, Clock::now());
     if (!stream.exchange.is_over() && !stream.exchange.is_listener()) {
       stream.awaits_answer = true;
       ++awaited_;
-      if (stalled_) {
-        count_as_slow(stream);
-      } else {
-        young_calls_.emplace_back(now, id);
-      }
     }
   }
 
   void stop_awaiting(Stream& stream) {
-    if (!std::exchange(stream.awaits_answer, false)) return;
-    answered_ = Clock::now();
-    stalled_ = false;
-    if (stream.is_slow) {
-      --slow_calls_;
-    } else {
-      --awaited_;
-    }
+    if (std::exchange(stream.awaits_answer, false)) --awaited_;
   }
 
   void submit_due_parts() {
@@ -215,11 +165,7 @@ class Http2 final : public Protocol, Http2Framer::Observer {
   Clock::time_point due_ = NEVER;
   std::size_t held_bytes_ = 0;    ///< Of bodies not yet acted on.
   std::size_t unsent_bytes_ = 0;  ///< Of responses, not yet framed.
-  std::size_t awaited_ = 0;       ///< Answers, of calls that are not slow.
-  std::size_t slow_calls_ = 0;
-  std::deque<std::pair<Clock::time_point, StreamId>> young_calls_;  ///< By their start.
-  Clock::time_point answered_;  ///< When a call last stopped awaiting its answer.
-  bool stalled_ = false;        ///< No answer has come since the calls under way became slow.
+  std::size_t awaited_ = 0;       ///< Answers, of the calls under way.
   Http2Framer framer_{*this};
 };
 

@@ -18,7 +18,8 @@ void add_stream(std::vector<EventStream::Handle>& streams, const EventStream::Ha
 
 }  // namespace
 
-bool HttpSession::receive(Payload payload, const EventStream::Handle& stream) {
+bool HttpSession::receive(Payload payload, const EventStream::Handle& stream,
+                          const std::shared_ptr<ReplyGate::Output>& replies) {
   {
     const std::scoped_lock lock(mutex_);
     last_message_ = Clock::now();
@@ -28,7 +29,7 @@ bool HttpSession::receive(Payload payload, const EventStream::Handle& stream) {
     if (const auto self = weak.lock()) self->touch();
     stream.end(std::move(text));
   };
-  return session_.receive(std::move(payload), std::move(deliver)).has_value();
+  return session_.receive(std::move(payload), std::move(deliver), replies).has_value();
 }
 
 void HttpSession::add_listener(const EventStream::Handle& stream) {

@@ -19,7 +19,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   Batches batches() const { return session_.batches(); }
 
   /// As Session::receive(); `stream` ends with the answer. False if the handshake failed.
-  bool receive(Payload payload, const EventStream::Handle& stream);
+  bool receive(Payload payload, const EventStream::Handle& stream,
+               const std::shared_ptr<ReplyGate::Output>& replies);
 
   /// Keeps `stream` open until the session is closed.
   void add_listener(const EventStream::Handle& stream);

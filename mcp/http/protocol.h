@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "mcp/http/backlog.h"
 #include "mcp/http/service.h"
 #include "mcp/wakeup.h"
 
@@ -30,8 +31,8 @@ class Protocol {
     /// No request is under way, though a part of its head may have come.
     bool awaits_head = false;
 
-    /// There is output that waits until the client makes room for it, as HTTP/2 lets it do.
-    bool holds_output = false;
+    /// The bytes of output that wait until the client makes room for them, as HTTP/2 lets it do.
+    std::size_t held_output = 0;
 
     /// When to advance at the latest. NEVER if it is the client's turn.
     Clock::time_point due = NEVER;
@@ -42,6 +43,7 @@ class Protocol {
     HttpService& service;
     const Strand& strand;
     const Wakeup& wakeup;  ///< Notified when there is more to do than the last State said.
+    Backlog& backlog;
   };
 
   virtual ~Protocol() = default;

@@ -76,10 +76,13 @@ bool HttpService::may_call_tool(const Admission& request, std::string_view body)
 }
 
 Response HttpService::respond(const Admission& request, std::string_view body,
-                              const EventStream::Handle& stream) {
+                              const EventStream::Handle& stream,
+                              const std::shared_ptr<ReplyGate::Output>& replies) {
   auto session = request.session_id ? sessions_->find(*request.session_id) : nullptr;
   if (request.session_id && !session) return session_not_found();
-  if (request.method == Method::Post) return post(request, std::move(session), body, stream);
+  if (request.method == Method::Post) {
+    return post(request, std::move(session), body, stream, replies);
+  }
   if (request.method == Method::Get && !request.accepts_event_stream) return not_acceptable();
   if (!session) return session_required();
 
@@ -92,7 +95,8 @@ Response HttpService::respond(const Admission& request, std::string_view body,
 }
 
 Response HttpService::post(const Admission& request, std::shared_ptr<HttpSession> session,
-                           std::string_view body, const EventStream::Handle& stream) {
+                           std::string_view body, const EventStream::Handle& stream,
+                           const std::shared_ptr<ReplyGate::Output>& replies) {
   Payload payload = parse_payload(body, session ? session->batches() : Batches::Refused);
   if (const auto* malformed = payload.single<Malformed>()) return refuse_malformed(*malformed);
   const bool needs_answer = payload.needs_answer();
@@ -100,18 +104,19 @@ Response HttpService::post(const Admission& request, std::shared_ptr<HttpSession
 
   if (payload.is_initialize()) {
     if (session) return bad_request("The session is already initialized");
-    return initialize(std::move(payload), stream);
+    return initialize(std::move(payload), stream, replies);
   }
   if (!session) return session_required();
-  session->receive(std::move(payload), stream);
+  session->receive(std::move(payload), stream, replies);
   if (!needs_answer) return {.status = HttpStatus::accepted};
   return Response::event_stream(Response::Kind::Answer);
 }
 
-Response HttpService::initialize(Payload payload, const EventStream::Handle& stream) {
+Response HttpService::initialize(Payload payload, const EventStream::Handle& stream,
+                                 const std::shared_ptr<ReplyGate::Output>& replies) {
   Response response = Response::event_stream(Response::Kind::Answer);
   auto session = std::make_shared<HttpSession>(handler_, neighbour_);
-  if (!session->receive(std::move(payload), stream)) return response;
+  if (!session->receive(std::move(payload), stream, replies)) return response;
 
   auto id = sessions_->add(std::move(session));
   if (!id) return Response::refusal(HttpStatus::internal_server_error, id.error().message);

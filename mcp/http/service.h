@@ -40,14 +40,18 @@ class HttpService {
   /// coming. Every other answer is there as soon as the request has been acted on.
   static bool may_call_tool(const Admission& request, std::string_view body);
 
-  /// Acts on a whole request. If the response is an event stream, `stream` is its body.
+  /// Acts on a whole request. If the response is an event stream, `stream` is its body. `replies`
+  /// belongs to the connection, as Session::receive() takes it.
   Response respond(const Admission& request, std::string_view body,
-                   const EventStream::Handle& stream);
+                   const EventStream::Handle& stream,
+                   const std::shared_ptr<ReplyGate::Output>& replies);
 
  private:
   Response post(const Admission& request, std::shared_ptr<HttpSession> session,
-                std::string_view body, const EventStream::Handle& stream);
-  Response initialize(Payload payload, const EventStream::Handle& stream);
+                std::string_view body, const EventStream::Handle& stream,
+                const std::shared_ptr<ReplyGate::Output>& replies);
+  Response initialize(Payload payload, const EventStream::Handle& stream,
+                      const std::shared_ptr<ReplyGate::Output>& replies);
 
   ServerHandler& handler_;
   Strand neighbour_;

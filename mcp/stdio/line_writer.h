@@ -14,9 +14,9 @@ namespace corvenna::mcp {
 
 /// Writes whole lines for any number of threads. While the output is free the sender writes its
 /// line itself; the lines that come meanwhile go out together. While it is congested, the replies
-/// of remote calls are held back at the node, so the answers that they would make wait there and
-/// not here. Must be owned by a shared_ptr. Only tasks on `strand` may wait, one at a time for each
-/// purpose.
+/// of the remote calls whose answers go to it are held back at the node, so the answers that they
+/// would make wait there and not here. Must be owned by a shared_ptr. Only tasks on `strand` may
+/// wait, one at a time for each purpose.
 class LineWriter : public std::enable_shared_from_this<LineWriter> {
  public:
   LineWriter(const Strand& strand, int fd)
@@ -24,9 +24,12 @@ class LineWriter : public std::enable_shared_from_this<LineWriter> {
         output_(strand, fd),
         room_(strand),
         done_(strand),
-        replies_(ReplyGate::of(strand)) {}
+        replies_(std::make_shared<ReplyGate::Output>(ReplyGate::of(strand))) {}
   LineWriter(const LineWriter&) = delete;
   ~LineWriter();
+
+  /// Where the replies of the calls whose answers go here wait while it is congested.
+  const std::shared_ptr<ReplyGate::Output>& replies() const { return replies_; }
 
   /// Adds the newline, and never waits.
   void send(std::string line);
@@ -64,7 +67,7 @@ class LineWriter : public std::enable_shared_from_this<LineWriter> {
   OutputStream output_;
   Wakeup room_;
   Wakeup done_;
-  const std::shared_ptr<ReplyGate> replies_;
+  const std::shared_ptr<ReplyGate::Output> replies_;
 
   std::mutex mutex_;
   std::string queued_;

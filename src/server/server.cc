@@ -2,7 +2,6 @@
 
 #include "src/build_settings.h"
 #include "src/tools/live/catalogue.h"
-#include "src/tools/live/live_tools.h"
 
 namespace corvenna {
 namespace {
@@ -17,8 +16,8 @@ constexpr std::string_view INSTRUCTIONS =
 
 IoResult<McpServer> McpServer::with_allowed_roots(Profile profile, std::string endpoint,
                                                   std::span<const Path> allowed_roots) {
-  ASSIGN_OR_RETURN(auto tools, LiveTools::with_allowed_roots(std::move(profile),
-                                                             std::move(endpoint), allowed_roots));
+  ASSIGN_OR_RETURN(auto tools, LiveTools::Shared::with_allowed_roots(
+                                   std::move(profile), std::move(endpoint), allowed_roots));
   return McpServer(std::move(tools));
 }
 
@@ -28,9 +27,10 @@ mcp::ServerInfo McpServer::get_info() const {
 
 std::span<const mcp::Tool> McpServer::list_tools() const { return live::tools(); }
 
-Task<std::expected<mcp::CallToolResult, mcp::ErrorData>> McpServer::call_tool(std::string name,
-                                                                              Json arguments) {
-  auto result = co_await tools_->dispatch(name, std::move(arguments));
+Task<std::expected<mcp::CallToolResult, mcp::ErrorData>> McpServer::call_tool(
+    std::string name, Json arguments, std::shared_ptr<ReplyGate::Output> replies) {
+  LiveTools tools(*tools_, std::move(replies));
+  auto result = co_await tools.dispatch(name, std::move(arguments));
   if (result) co_return *std::move(result);
   co_return std::unexpected(
       mcp::ErrorData{mcp::ErrorCode::MethodNotFound, "unknown tool: " + name});

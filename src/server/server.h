@@ -7,10 +7,9 @@
 #include "base/file.h"
 #include "mcp/handler.h"
 #include "src/profile/profile.h"
+#include "src/tools/live/live_tools.h"
 
 namespace corvenna {
-
-class LiveTools;
 
 /// The tools as the MCP layer sees them. Every session of the process is served by the same one.
 class McpServer final : public mcp::ServerHandler {
@@ -20,13 +19,13 @@ class McpServer final : public mcp::ServerHandler {
 
   mcp::ServerInfo get_info() const override;
   std::span<const mcp::Tool> list_tools() const override;
-  Task<std::expected<mcp::CallToolResult, mcp::ErrorData>> call_tool(std::string name,
-                                                                     Json arguments) override;
+  Task<std::expected<mcp::CallToolResult, mcp::ErrorData>> call_tool(
+      std::string name, Json arguments, std::shared_ptr<ReplyGate::Output> replies) override;
 
  private:
-  explicit McpServer(std::shared_ptr<LiveTools> tools) : tools_(std::move(tools)) {}
+  explicit McpServer(std::shared_ptr<LiveTools::Shared> tools) : tools_(std::move(tools)) {}
 
-  std::shared_ptr<LiveTools> tools_;
+  std::shared_ptr<LiveTools::Shared> tools_;
 };
 
 }  // namespace corvenna

@@ -18,8 +18,8 @@ std::span<const Tool> FakeHandler::list_tools() const {
   return tools_;
 }
 
-Task<std::expected<CallToolResult, ErrorData>> FakeHandler::call_tool(std::string name,
-                                                                      Json arguments) {
+Task<std::expected<CallToolResult, ErrorData>> FakeHandler::call_tool(
+    std::string name, Json arguments, std::shared_ptr<ReplyGate::Output> /*replies*/) {
   ++running_;
   const std::shared_ptr<void> count_down(nullptr, [this](void*) { --running_; });
   const auto block = [this] { return eventually([this] { return released_.load(); }); };

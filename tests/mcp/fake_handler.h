@@ -22,8 +22,8 @@ class FakeHandler : public ServerHandler {
 
   ServerInfo get_info() const override { return {"fake", "1.2", "Use it."}; }
   std::span<const Tool> list_tools() const override;
-  Task<std::expected<CallToolResult, ErrorData>> call_tool(std::string name,
-                                                           Json arguments) override;
+  Task<std::expected<CallToolResult, ErrorData>> call_tool(
+      std::string name, Json arguments, std::shared_ptr<ReplyGate::Output> replies) override;
 
   void release() { released_ = true; }
 

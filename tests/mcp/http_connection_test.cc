@@ -58,9 +58,11 @@ constexpr char END_STREAM = 1;
 constexpr char END_HEADERS = 4;
 
 /// An HTTP/2 frame of less than 256 bytes.
-Bytes frame(FrameType type, char flags, char stream, BytesView payload) {
+Bytes frame(FrameType type, char flags, std::uint32_t stream, BytesView payload) {
   const auto size = static_cast<char>(payload.size());
-  return Bytes{0, 0, size, std::to_underlying(type), flags, 0, 0, 0, stream}.append(payload);
+  Bytes bytes{0, 0, size, std::to_underlying(type), flags};
+  for (const int shift : {24, 16, 8, 0}) bytes += static_cast<char>(stream >> shift);
+  return bytes.append(payload);
 }
 
 struct Frame {
@@ -306,23 +308,24 @@ TEST_F(HttpConnectionTest, EndsTheConnectionOnAStreamThatCannotBeOpenedAnyLonger
 
 TEST_F(HttpConnectionTest, AnswersPingBesideStalledCallsAndStartsTheRestInTurn) {
   start(HttpVersion::Http2);
-  std::vector<HttpClient::Ticket> calls(2000);
+  std::vector<HttpClient::Ticket> calls(MAX_RUNNING_CALLS + 100);
   for (auto& call : calls) call = client->send(post(call_request("2", "stall")));
-  ASSERT_TRUE(handler.reaches_running(MAX_UNSENT_BYTES / ANSWER_ALLOWANCE));
+  ASSERT_TRUE(handler.reaches_running(MAX_RUNNING_CALLS));
   EXPECT_EQ(client->exchange(ping()).event_data(), pong("1"));
   handler.release();
   for (const auto call : calls) ASSERT_EQ(client->receive(call).event_data(), empty_echo("2"));
 }
 
 TEST_F(HttpConnectionTest, ACallThatIsResetMakesRoomForAnother) {
-  constexpr int CALLS = MAX_UNSENT_BYTES / ANSWER_ALLOWANCE;
+  constexpr std::uint32_t CALLS = MAX_RUNNING_CALLS;
   const Bytes cancel{0, 0, 0, 8};
   start(HttpVersion::Http1);
   const Bytes head = compressed_post_head();
   const std::string stall = call_request("2", "stall");
 
+  // Half as many again as may run; streams have odd numbers.
   Bytes bytes = Bytes(HTTP2_PREFACE) + frame(FrameType::Settings, 0, 0, "");
-  for (char stream = 1; stream < 4 * CALLS; stream += 2) {
+  for (std::uint32_t stream = 1; stream < 3 * CALLS; stream += 2) {
     bytes += frame(FrameType::Headers, END_HEADERS, stream, head);
     bytes += frame(FrameType::Data, END_STREAM, stream, stall);
   }
@@ -330,12 +333,12 @@ TEST_F(HttpConnectionTest, ACallThatIsResetMakesRoomForAnother) {
   connection.send(bytes);
   ASSERT_TRUE(handler.reaches_running(CALLS));
   bytes.clear();
-  for (char stream = 1; stream < 2 * CALLS; stream += 2) {
+  for (std::uint32_t stream = 1; stream < CALLS; stream += 2) {
     bytes += frame(FrameType::Reset, 0, stream, cancel);
   }
   connection.send(bytes);
   // Those calls go on, and the others start beside them.
-  EXPECT_TRUE(handler.reaches_running(2 * CALLS));
+  EXPECT_TRUE(handler.reaches_running(3 * CALLS / 2));
   handler.release();
 }
 

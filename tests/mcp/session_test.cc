@@ -16,10 +16,12 @@ class SessionTest : public testing::Test {
   std::future<std::string> send(std::string_view text) {
     std::promise<std::string> promise;
     auto answer = promise.get_future();
-    handshake = session->receive(parse_payload(text, session->batches()),
-                                 [promise = std::move(promise)](std::string line) mutable {
-                                   promise.set_value(std::move(line));
-                                 });
+    handshake = session->receive(
+        parse_payload(text, session->batches()),
+        [promise = std::move(promise)](std::string line) mutable {
+          promise.set_value(std::move(line));
+        },
+        nullptr);
     return answer;
   }
 

@@ -124,10 +124,17 @@ class Http2Client : public HttpClient {
         }};
 
     unsent_ = request.body;
-    nghttp2_submit_request(session_, nullptr, fields.data(), fields.size(), &body, &response);
+    streams_[&response] =
+        nghttp2_submit_request(session_, nullptr, fields.data(), fields.size(), &body, &response);
     flush();
     while (unsent_ && !response.complete && read_some()) {
     }
+  }
+
+  void reset(HttpResponse& response) override {
+    nghttp2_submit_rst_stream(session_, NGHTTP2_FLAG_NONE, streams_.at(&response), NGHTTP2_CANCEL);
+    response.complete = true;
+    flush();
   }
 
   ssize_t read_body(std::span<std::uint8_t> buffer, std::uint32_t& flags) {
@@ -157,6 +164,7 @@ class Http2Client : public HttpClient {
   TcpClient connection_;
   nghttp2_session* session_ = nullptr;
   std::optional<std::string_view> unsent_;
+  std::map<const HttpResponse*, std::int32_t> streams_;
 };
 
 }  // namespace
@@ -199,6 +207,8 @@ HttpClient::Ticket HttpClient::send(const HttpRequest& request) {
   write(request, responses_.emplace_back());
   return responses_.size() - 1;
 }
+
+void HttpClient::reset(HttpResponse& /*response*/) { ADD_FAILURE() << "HTTP/1.1 resets no stream"; }
 
 HttpResponse HttpClient::receive(Ticket ticket, const Condition& enough) {
   const HttpResponse& response = responses_.at(ticket);

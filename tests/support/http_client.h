@@ -56,9 +56,15 @@ class HttpClient {
 
   HttpResponse exchange(const HttpRequest& request) { return receive(send(request)); }
 
+  /// Resets the stream of an HTTP/2 request, which then gets no response.
+  void reset(Ticket ticket) { reset(responses_.at(ticket)); }
+
  private:
   /// `response` stays where it is, to be filled in by read_some().
   virtual void write(const HttpRequest& request, HttpResponse& response) = 0;
+
+  /// HTTP/1.1 has no streams, and fails the test.
+  virtual void reset(HttpResponse& response);
 
   /// False at the end of the connection.
   virtual bool read_some() = 0;

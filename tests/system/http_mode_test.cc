@@ -1,8 +1,10 @@
 #include <sys/socket.h>
 
 #include <list>
+#include <mutex>
 #include <thread>
 
+#include "base/reply_gate.h"
 #include "corvenna/v1/query.pb.h"
 #include "mcp/limits.h"
 #include "tests/support/tcp_client.h"
@@ -16,6 +18,23 @@ using testing::HasSubstr;
 
 using HttpStartTest = SystemFixture;
 using HttpModeTest = HttpModeFixture;
+
+/// Reads each client's answers to `generate` on a thread of its own, so that none is left unread
+/// for long, and checks that each holds a text of `text_size` bytes.
+void read_side_by_side(std::vector<std::pair<HttpAgent, std::vector<HttpAgent::Ticket>>>& clients,
+                       std::size_t text_size) {
+  std::vector<std::jthread> readers;
+  readers.reserve(clients.size());
+  for (auto& [agent, tickets] : clients) {
+    readers.emplace_back([&agent, &tickets, text_size] {
+      for (const auto ticket : tickets) {
+        const std::string answer = agent.connection().receive(ticket).event_data();
+        EXPECT_GT(answer.size(), 2 * text_size);
+        EXPECT_THAT(answer, HasSubstr(R"("isError":false)"));
+      }
+    });
+  }
+}
 
 std::string announcement(std::string_view address) {
   return fmt::format("\ncorvenna-mcp: serving streamable-HTTP on {}\n", address);
@@ -121,23 +140,86 @@ TEST_F(HttpModeTest, HoldsLittleForClientsThatDoNotReadAndAnswersThemAllOnceThey
   }
   // Time to start what it would. A busy machine may start less, which passes too.
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_LT(node.call_count(), CONNECTIONS * CALLS);
+  // An HTTP/1.1 connection takes up one request at a time, as its client makes room for answers.
+  EXPECT_LT(node.call_count(), 2 * CONNECTIONS * CALLS);
   if (MEMORY_IS_MEASURABLE) EXPECT_LT(peak_resident_bytes(server->pid()), MOST_MEMORY);
 
-  // Side by side, so that no connection is left unread for long.
-  std::vector<std::jthread> readers;
-  readers.reserve(clients.size());
-  for (auto& [agent, tickets] : clients) {
-    readers.emplace_back([&agent, &tickets] {
-      for (const auto ticket : tickets) {
-        const std::string answer = agent.connection().receive(ticket).event_data();
-        EXPECT_GT(answer.size(), 2 * TEXT_SIZE);
-        EXPECT_THAT(answer, HasSubstr(R"("isError":false)"));
-      }
-    });
-  }
-  readers.clear();
+  read_side_by_side(clients, TEXT_SIZE);
   EXPECT_EQ(node.call_count(), 2 * CONNECTIONS * CALLS);
+}
+
+TEST_F(HttpModeTest, ConnectionsThatReadNothingHoldTheirRepliesBackHoweverSoonTheNodeAnswers) {
+  constexpr std::size_t CONNECTIONS = 10;
+  constexpr std::size_t CALLS = 300;
+  constexpr std::size_t TEXT_SIZE = MEMORY_IS_MEASURABLE ? MIB / 2 : MIB / 32;
+  // What an HTTP/2 connection holds for a client that reads nothing: its backlog, the answers of
+  // the replies that had places when it began to hold them back, and what each call keeps, with the
+  // part of its reply that gRPC takes in before the rest waits at the node.
+  constexpr std::size_t MOST_GROWTH =
+      CONNECTIONS * (mcp::MAX_UNSENT_BYTES + ReplyGate::PLACES * 2 * TEXT_SIZE + CALLS * 64 * 1024);
+  v1::GenerateResponse generated;
+  generated.set_text(std::string(TEXT_SIZE, 'x'));
+  const Json arguments = json_object({{"group_id", "g"}, {"user", "u"}});
+
+  std::mutex mutex;
+  std::vector<NodeCall> unanswered;
+  for (const bool answers_late : {false, true}) {
+    SCOPED_TRACE(answers_late ? "the node answers after 1.5 s" : "the node answers at once");
+    node.always([&, answers_late](const NodeCall& call) {
+      if (!call.received().path.ends_with("/Generate")) return echo_goal(call);
+      if (!answers_late) return call.reply(generated);
+      const std::scoped_lock lock(mutex);
+      unanswered.push_back(call);
+    });
+    serve_http(node.address());
+    const std::size_t calls_before = node.call_count();
+
+    std::vector<std::pair<HttpAgent, std::vector<HttpAgent::Ticket>>> clients;
+    clients.reserve(CONNECTIONS);
+    for (std::size_t count = 0; count < CONNECTIONS; ++count) {
+      clients.emplace_back(connect(HttpVersion::Http2), CALLS);
+    }
+    const std::size_t resident_before = resident_bytes(server->pid());
+    for (auto& [agent, tickets] : clients) {
+      for (auto& ticket : tickets) ticket = agent.start_call("generate", arguments);
+    }
+    // Every call runs, although no client reads.
+    ASSERT_TRUE(
+        eventually([&] { return node.call_count() == calls_before + CONNECTIONS * CALLS; }));
+    if (answers_late) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      const std::scoped_lock lock(mutex);
+      for (const NodeCall& call : unanswered) call.reply(generated);
+    }
+    // Time for the replies that may come in to come. A busy machine may take in less.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (MEMORY_IS_MEASURABLE) {
+      EXPECT_LT(peak_resident_bytes(server->pid()) - resident_before, MOST_GROWTH);
+    }
+
+    // Another connection is served all the while.
+    HttpAgent other = connect(HttpVersion::Http2);
+    expect_service(other);
+    read_side_by_side(clients, TEXT_SIZE);
+  }
+  node.always(echo_goal);
+}
+
+TEST_F(HttpModeTest, AnswersOfStreamsThatTheClientResetHoldBackNothing) {
+  // Together more than a connection holds before it holds its replies back.
+  constexpr std::size_t CALLS = 2 * mcp::MAX_UNSENT_BYTES / (2 * MIB);
+  HttpAgent agent = connect(HttpVersion::Http2);
+  std::vector<NodeCall> held;
+  for (std::size_t call = 0; call < CALLS; ++call) {
+    node.hold();
+    const auto ticket = agent.start_call("goals_upsert", goal_titled(std::string(MIB, 'x')));
+    held.push_back(node.held_call());
+    agent.connection().reset(ticket);
+  }
+  for (const NodeCall& call : held) echo_goal(call);
+  // Time for those answers to be made. A busy machine may make fewer, which passes too.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  expect_service(agent);
 }
 
 TEST_F(HttpModeTest, WithoutDescriptorsItNeitherSpinsNorStopsAndThenRecovers) {

@@ -129,7 +129,7 @@ TEST_F(SlowNodeHttpTest, RepliesThatComeSlowlyHoldBackNoCallOfAnotherSession) {
 }
 
 TEST_F(SlowNodeHttpTest, CallsThatTheNodeHasNotAnsweredHoldBackNoOtherOfTheirConnection) {
-  constexpr std::size_t UNANSWERED = 100;
+  constexpr std::size_t UNANSWERED = 300;
   for (std::size_t call = 0; call < UNANSWERED; ++call) node.hold();
   HttpAgent agent = connect(HttpVersion::Http2);
   for (std::size_t call = 0; call < UNANSWERED; ++call) {

@@ -31,12 +31,13 @@ InvocationArg group_arg(std::string_view group_id) {
 
 CorvennaClient::CorvennaClient(Transport& transport, const CorvennaSigner& signer,
                                CorvennaDid audience_did, CorvennaDid subject_did,
-                               std::string group_id)
+                               std::string group_id, std::shared_ptr<ReplyGate::Output> replies)
     : transport_(transport),
       signer_(signer),
       audience_did_(audience_did),
       subject_did_(subject_did),
-      group_id_(std::move(group_id)) {}
+      group_id_(std::move(group_id)),
+      replies_(std::move(replies)) {}
 
 std::string CorvennaClient::issuer_did() const { return to_string(signer_.did()); }
 
@@ -54,7 +55,8 @@ Call<v1::PutDelegationsResponse> CorvennaClient::put_delegations(
   for (auto& delegation : delegations) *request.add_delegations() = std::move(delegation);
   v1::PutDelegationsResponse response;
   CO_RETURN_IF_ERROR(co_await transport_.execute([&](Channel& channel) {
-    return channel.unary({.rpc = {DELEGATION_SERVICE, "Put"}}, request, response);
+    return channel.unary({.rpc = {DELEGATION_SERVICE, "Put"}, .replies = replies_.get()}, request,
+                         response);
   }));
   co_return response;
 }
@@ -70,7 +72,9 @@ Call<void> CorvennaClient::invoke_with_args(Rpc rpc, InvocationArgs args,
   ASSIGN_OR_CO_RETURN(const auto nonce, random_nonce());
   const Bytes invocation = ucan::sign_invocation_with_args(signer_, audience_did_, subject_did_,
                                                            command, args, cited_, nonce);
-  const auto attempt = [&](Channel& channel) { return operation(channel, {rpc, invocation}); };
+  const auto attempt = [&](Channel& channel) {
+    return operation(channel, {.rpc = rpc, .invocation = invocation, .replies = replies_.get()});
+  };
 
   auto outcome = co_await transport_.execute(std::cref(attempt));
   if (!outcome && asks_for_delegations(outcome.error())) {

@@ -35,9 +35,11 @@ InvocationArg group_arg(std::string_view group_id);
 /// run at the same time, but not while cite_grant() does. Aborting a call's task cancels it.
 class CorvennaClient {
  public:
-  /// `transport` and `signer` must outlive the client.
+  /// `transport` and `signer` must outlive the client. The replies of its calls wait in `replies`
+  /// while the output that the answers go to holds them back, if there is one.
   CorvennaClient(Transport& transport, const CorvennaSigner& signer, CorvennaDid audience_did,
-                 CorvennaDid subject_did, std::string group_id);
+                 CorvennaDid subject_did, std::string group_id,
+                 std::shared_ptr<ReplyGate::Output> replies = nullptr);
 
   std::string issuer_did() const;
 
@@ -133,6 +135,7 @@ class CorvennaClient {
   CorvennaDid audience_did_;
   CorvennaDid subject_did_;
   std::string group_id_;
+  std::shared_ptr<ReplyGate::Output> replies_;
   std::vector<Cid> cited_;
   DelegationStore delegation_store_;
 };

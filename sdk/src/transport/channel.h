@@ -6,6 +6,7 @@
 
 #include <google/protobuf/message.h>
 
+#include "base/reply_gate.h"
 #include "base/task.h"
 #include "sdk/src/error/status.h"
 
@@ -23,6 +24,9 @@ struct Rpc {
 struct CallHead {
   Rpc rpc;
   std::optional<BytesView> invocation;  ///< Sent as the header ucan-invocation-bin.
+  /// Where the reply waits while the output that its answer goes to holds replies back; none if no
+  /// output does.
+  ReplyGate::Output* replies = nullptr;
 };
 
 /// The messages of one attempt at a client-streaming call, made as the node takes them.

@@ -26,6 +26,7 @@ GrpcCall::GrpcCall(std::shared_ptr<CompletionQueue> queue, std::shared_ptr<Reply
                    std::shared_ptr<grpc::Channel> channel, const CallHead& head)
     : queue_(std::move(queue)),
       gate_(std::move(gate)),
+      replies_(head.replies != nullptr ? head.replies->shared_from_this() : nullptr),
       path_(fmt::format("/corvenna.v1.{}/{}", head.rpc.service, head.rpc.method)) {
   if (head.invocation) context_.AddMetadata("ucan-invocation-bin", Bytes(*head.invocation));
   stream_ = grpc::GenericStub(std::move(channel)).PrepareCall(&context_, path_, queue_->get());
@@ -123,10 +124,15 @@ void GrpcCall::on_answer_head(bool ok) {
   if (!ok || grpc_call_is_trailers_only(context_.c_call())) {
     return stream_->Finish(&incoming_status_, then(&GrpcCall::on_status));
   }
-  gate_->enter([self = shared_from_this()](ReplyGate::Place place) {
+  ReplyGate::Entry read = [self = shared_from_this()](ReplyGate::Place place) {
     self->place_ = std::move(place);
     self->stream_->Read(&self->incoming_, self->then(&GrpcCall::on_message));
-  });
+  };
+  if (replies_) {
+    replies_->enter(std::move(read));
+  } else {
+    gate_->enter(std::move(read));
+  }
 }
 
 void GrpcCall::on_message(bool ok) {

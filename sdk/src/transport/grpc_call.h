@@ -45,8 +45,8 @@ class GrpcCall : public CompletionQueue::Owner, public std::enable_shared_from_t
   void read_message();
 
   /// Reads to the status, keeping only the first message. The message waits at the node until the
-  /// runtime's ReplyGate lets it in, and holds a place there from when it has come until
-  /// wait_until_read() returns it.
+  /// runtime's ReplyGate lets it in, for the output of the head's `replies`, and holds a place
+  /// there from when it has come until wait_until_read() returns it.
   void read_answer();
 
   /// Waits for the read that was started: its message if it has one, or the call's error.
@@ -77,6 +77,7 @@ class GrpcCall : public CompletionQueue::Owner, public std::enable_shared_from_t
 
   const std::shared_ptr<CompletionQueue> queue_;
   const std::shared_ptr<ReplyGate> gate_;
+  const std::shared_ptr<ReplyGate::Output> replies_;
   const std::string path_;
   grpc::ClientContext context_;
   std::unique_ptr<grpc::GenericClientAsyncReaderWriter> stream_;

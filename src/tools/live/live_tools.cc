@@ -27,23 +27,32 @@ std::expected<Bytes, std::string> read_local_file(const AllowedRoots& roots,
 
 }  // namespace
 
-IoResult<std::shared_ptr<LiveTools>> LiveTools::with_allowed_roots(
+IoResult<std::shared_ptr<LiveTools::Shared>> LiveTools::Shared::with_allowed_roots(
     Profile profile, std::string endpoint, std::span<const Path> allowed_roots) {
   ASSIGN_OR_RETURN(const auto audience_did, configured_audience_did());
   ASSIGN_OR_RETURN(auto roots, AllowedRoots::create(allowed_roots));
-  return std::make_shared<LiveTools>(std::move(profile), audience_did, std::move(endpoint),
-                                     std::move(roots));
+  return std::make_shared<Shared>(std::move(profile), audience_did, std::move(endpoint),
+                                  std::move(roots));
 }
 
-LiveTools::LiveTools(Profile profile, CorvennaDid audience_did, std::string endpoint,
-                     AllowedRoots allowed_roots)
+LiveTools::Shared::Shared(Profile profile, CorvennaDid audience_did, std::string endpoint,
+                          AllowedRoots allowed_roots)
     : profile_(std::move(profile)),
       audience_did_(audience_did),
       allowed_roots_(std::move(allowed_roots)),
       transport_({std::move(endpoint)}, RetryPolicy()) {}
 
+LiveTools::LiveTools(Shared& shared, std::shared_ptr<ReplyGate::Output> replies)
+    : profile_(shared.profile_),
+      audience_did_(shared.audience_did_),
+      allowed_roots_(shared.allowed_roots_),
+      transport_(shared.transport_),
+      subscriptions_(shared.subscriptions_),
+      replies_(std::move(replies)) {}
+
 CorvennaClient LiveTools::client(const CorvennaDid& subject, std::string group_id) {
-  CorvennaClient built(transport_, profile_.signer, audience_did_, subject, std::move(group_id));
+  CorvennaClient built(transport_, profile_.signer, audience_did_, subject, std::move(group_id),
+                       replies_);
   for (SharedGrant& grant : profile_.delegations->concerning(subject)) {
     if (!grant->delegation()) {
       diagnostic("skipping undecodable stored delegation");

@@ -14,18 +14,37 @@
 
 namespace corvenna {
 
-/// The tools, and all that they need besides their arguments. There is one for the life of the
-/// process; every call of every session uses it, from any thread at once.
+/// The tools as one call sees them, with all that they need besides their arguments. Cheap to make:
+/// one serves one call, and refers to what every call shares.
 class LiveTools {
  public:
-  /// Opens no connection. Fails on an unusable root or audience DID.
-  static IoResult<std::shared_ptr<LiveTools>> with_allowed_roots(
-      Profile profile, std::string endpoint, std::span<const Path> allowed_roots);
+  /// What every call of every session shares. There is one for the life of the process, used from
+  /// any thread at once.
+  class Shared {
+   public:
+    /// Opens no connection. Fails on an unusable root or audience DID.
+    static IoResult<std::shared_ptr<Shared>> with_allowed_roots(
+        Profile profile, std::string endpoint, std::span<const Path> allowed_roots);
 
-  LiveTools(Profile profile, CorvennaDid audience_did, std::string endpoint,
-            AllowedRoots allowed_roots);
+    Shared(Profile profile, CorvennaDid audience_did, std::string endpoint,
+           AllowedRoots allowed_roots);
+
+   private:
+    friend class LiveTools;
+
+    const Profile profile_;
+    const CorvennaDid audience_did_;
+    const AllowedRoots allowed_roots_;
+    Transport transport_;
+    SubscriptionMap subscriptions_;
+  };
+
+  /// `shared` must outlive the tools. The replies of the call's remote calls wait in `replies`, as
+  /// mcp::ServerHandler::call_tool() takes it.
+  LiveTools(Shared& shared, std::shared_ptr<ReplyGate::Output> replies);
 
   /// Reads the arguments of the tool `name` and runs its handler; nullopt if there is no such tool.
+  /// The tools must outlive the task.
   Task<std::optional<mcp::CallToolResult>> dispatch(std::string_view name, Json arguments);
 
   // The handlers, by the file that holds them; its header has their argument records.
@@ -115,11 +134,12 @@ class LiveTools {
   Task<ToolResult<Bytes>> resolve_bytes(std::optional<std::string> base64,
                                         std::optional<std::string> file_path) const;
 
-  const Profile profile_;
-  const CorvennaDid audience_did_;
-  const AllowedRoots allowed_roots_;
-  Transport transport_;
-  SubscriptionMap subscriptions_;
+  const Profile& profile_;
+  const CorvennaDid& audience_did_;
+  const AllowedRoots& allowed_roots_;
+  Transport& transport_;
+  SubscriptionMap& subscriptions_;
+  const std::shared_ptr<ReplyGate::Output> replies_;
 };
 
 }  // namespace corvenna
