@@ -13,6 +13,9 @@ constexpr std::size_t PLACES = ReplyGate::PLACES;
 /// The replies let in through a gate, by the order in which they entered it.
 class ReplyGateTest : public AsyncTest {
  protected:
+  // Those that still wait must not be let in as the places go.
+  ~ReplyGateTest() override { gate->stop(); }
+
   /// Enters `count` replies, for `output` if there is one, and returns the number of the first.
   std::size_t enter(std::size_t count, ReplyGate::Output* output = nullptr) {
     const std::size_t first = entered_;
