@@ -22,7 +22,7 @@ Backlog::~Backlog() { let_go(); }
 void Backlog::add_answer(std::size_t size) {
   const std::scoped_lock lock(mutex_);
   answers_ += size;
-  if (answers_ + passing_ >= HIGH_MARK) hold();
+  if (size_locked() >= HIGH_MARK) hold();
 }
 
 void Backlog::remove_answer(std::size_t size) {
@@ -33,9 +33,9 @@ void Backlog::remove_answer(std::size_t size) {
 void Backlog::settle(std::size_t passing) {
   const std::scoped_lock lock(mutex_);
   passing_ = passing;
-  if (answers_ + passing_ >= HIGH_MARK) {
+  if (size_locked() >= HIGH_MARK) {
     hold();
-  } else if (answers_ + passing_ < LOW_MARK) {
+  } else if (size_locked() < LOW_MARK) {
     let_go();
   }
 }

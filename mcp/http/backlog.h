@@ -37,6 +37,7 @@ class Backlog : public std::enable_shared_from_this<Backlog> {
   void settle(std::size_t passing);
 
  private:
+  std::size_t size_locked() const { return answers_ + passing_; }
   void hold();
   void let_go();
 

@@ -80,8 +80,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       if (was_full && !is_input_full()) room_.notify();
       if (had_input && wire_.input.empty() && !state.awaits_head) restart_timeout();
       const bool holds_output = state.held_output > 0;
-      if (holds_output && !held_output_) taken_at_ = Clock::now();
-      held_output_ = holds_output;
+      if (holds_output && protocol_output_ == 0) taken_at_ = Clock::now();
       protocol_output_ = state.held_output;
       backlog_->settle(protocol_output_ + wire_.output.size());
 
@@ -105,7 +104,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   /// False if the client failed, or took nothing for too long.
   Task<bool> write_output() {
     const std::string output = std::exchange(wire_.output, {});
-    if (!held_output_) taken_at_ = Clock::now();
+    if (protocol_output_ == 0) taken_at_ = Clock::now();
     for (std::string_view rest = output; !rest.empty();) {
       boost::system::error_code error;
       std::size_t count = socket_.write_some(asio::buffer(rest), error);
@@ -164,12 +163,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Wakeup watch_;
   Wire wire_;
   const std::shared_ptr<Backlog> backlog_;
-  std::size_t protocol_output_ = 0;  ///< What the protocol held when it last advanced.
   Clock::time_point timeout_;
 
   // Output waits from when a write starts, or the protocol holds some, until it is all taken.
-  bool held_output_ = false;
-  Clock::time_point taken_at_;  ///< When the client last took a byte, or output began to wait.
+  std::size_t protocol_output_ = 0;  ///< What the protocol held when it last advanced.
+  Clock::time_point taken_at_;       ///< When the client last took a byte, or output began to wait.
   Clock::time_point write_deadline_ = NEVER;  ///< Of the write under way.
   Clock::time_point watched_until_ = NEVER;
   bool watcher_started_ = false;
